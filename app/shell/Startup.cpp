@@ -1,0 +1,3 @@
+#include "app/shell/Startup.h"
+
+int RunKeymora(int, char**) { return 1; }
