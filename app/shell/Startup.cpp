@@ -1,3 +1,81 @@
+// Start-up: the sequence from process start until the main window runs, the single-instance
+// rule, and the exit code after the main window's loop.
+//
+// Linux realization of the steps that have no counterpart here: the debug privilege, GDI+,
+// COM and OLE need nothing and are skipped. The module instance given to the toolkit is the
+// main program's dlopen handle.
 #include "app/shell/Startup.h"
 
-int RunKeymora(int, char**) { return 1; }
+#include <dlfcn.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "app/device/ProductConfig.h"
+#include "app/platform/Folders.h"
+#include "app/platform/SingleInstance.h"
+#include "app/platform/UnixFile.h"
+#include "app/shell/Language.h"
+#include "vexui/core/Manager.h"
+
+namespace {
+
+// Until the main window exists the program waits here: it answers the single-instance
+// socket and ends on SIGTERM or SIGINT with the exit code of a closed main window.
+int WaitForTermination(SingleInstance& instance, int signalFd) {
+  instance.SetRaiseHandler([] {
+    std::printf("keymora: a second start asked to raise the main window; there is none yet\n");
+    std::fflush(stdout);
+    return false;
+  });
+  for (;;) {
+    pollfd fds[2] = {{signalFd, POLLIN, 0}, {instance.ListenFd(), POLLIN, 0}};
+    const int n = poll(fds, instance.ListenFd() >= 0 ? 2 : 1, -1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return 1;
+    if (fds[0].revents & POLLIN) return 1;
+    if (fds[1].revents & POLLIN) instance.HandleRequests();
+  }
+}
+
+}  // namespace
+
+int RunKeymora(int, char**) {
+  // 1. The device name names everything below, so it is final before anything else.
+  if (auto name = ReadSoftwareName(ProgramFolder())) VexUI::Manager::SetDeviceName(*name);
+
+  // Termination requests are read through a signalfd; blocking them before any thread
+  // exists keeps every later thread from taking them.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGINT);
+  sigprocmask(SIG_BLOCK, &signals, nullptr);
+  UniqueFd signalFd(signalfd(-1, &signals, SFD_CLOEXEC));
+
+  // 2. One instance per product and user; a second start raises the first and leaves.
+  SingleInstance instance(VexUI::Manager::GetDeviceName());
+  if (instance.Acquire() == SingleInstance::Role::Second) {
+    instance.RequestRaise();
+    return 0;
+  }
+
+  // 5. The language: stored, or on a first run the user's UI language, then stored.
+  InitLanguageId();
+
+  // 6. The toolkit reads the program's resources through its instance.
+  void* self = dlopen(nullptr, RTLD_LAZY);
+  VexUI::Manager::SetInstance(self);
+
+  // 7. The database folder, with the data folder on the way; failures show up later.
+  CreateFolderWithParents(DataFolder() + L"db");
+
+  const int code = WaitForTermination(instance, signalFd.Get());
+  VexUI::Manager::SetInstance(nullptr);
+  if (self) dlclose(self);
+  return code;
+}
