@@ -61,9 +61,13 @@ void AppendPadded(std::wstring& out, std::wstring_view body, const Spec& spec) {
 
 // Numbers go through snprintf with a rebuilt narrow specification: the digits are ASCII.
 void AppendNumber(std::wstring& out, const Spec& spec, const FmtArg& arg) {
-  std::string f = "%" + spec.flags;
+  std::string f(1, '%');
+  f += spec.flags;
   if (spec.width >= 0) f += std::to_string(spec.width);
-  if (spec.precision >= 0) f += "." + std::to_string(spec.precision);
+  if (spec.precision >= 0) {
+    f += '.';
+    f += std::to_string(spec.precision);
+  }
   char buf[512];
   int n = 0;
   switch (spec.conv) {
