@@ -93,11 +93,17 @@ void CreateDatabaseFile(benchmark::State& state, const char* base) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(SaveMacroOf1000Events, tmpfs, "/dev/shm")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(SaveMacroOf1000Events, disk, KEYMORA_PROGRAM_DIR)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(GetKeyMacrosOfOneProfile, tmpfs, "/dev/shm")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(GetKeyMacrosOfOneProfile, disk, KEYMORA_PROGRAM_DIR)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(CreateDatabaseFile, tmpfs, "/dev/shm")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(CreateDatabaseFile, disk, KEYMORA_PROGRAM_DIR)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(SaveMacroOf1000Events, tmpfs, "/dev/shm")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(SaveMacroOf1000Events, disk, KEYMORA_PROGRAM_DIR)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(GetKeyMacrosOfOneProfile, tmpfs, "/dev/shm")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(GetKeyMacrosOfOneProfile, disk, KEYMORA_PROGRAM_DIR)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(CreateDatabaseFile, tmpfs, "/dev/shm")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(CreateDatabaseFile, disk, KEYMORA_PROGRAM_DIR)
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

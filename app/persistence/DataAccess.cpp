@@ -26,7 +26,7 @@ int BindAll(SQLiteStatement& statement, std::span<const Bind> binds) {
 }
 
 bool Write(SQLiteDB& db, const char* sql, Binds binds) {
-  return IsWriteOk(Run(db, sql, std::span<const Bind>(binds.begin(), binds.size()),
+  return IsWriteOk(Run(db, sql, binds,
                        [](const SQLiteStatement&) { return false; }));
 }
 
@@ -38,7 +38,7 @@ int Insert(SQLiteDB& db, const char* sql, std::span<const Bind> binds) {
 
 int ReadInt(SQLiteDB& db, const char* sql, Binds binds, int missing) {
   int value = missing;
-  Run(db, sql, std::span<const Bind>(binds.begin(), binds.size()),
+  Run(db, sql, binds,
       [&](const SQLiteStatement& statement) {
         value = statement.ColumnInt(0);
         return false;
@@ -125,10 +125,10 @@ std::span<const Field<MacroData>> FieldsOf<MacroData>() {
 template <>
 std::span<const Field<MacroRecord>> FieldsOf<MacroRecord>() {
   using R = MacroRecord;
-  static const Field<R> fields[] = {{"record_id", &R::record_id},       {"macro_id", &R::macro_id},
-                                    {"type", &R::type},                 {"record_index", &R::record_index},
-                                    {"value", &R::value},               {"delay_time", &R::delay_time},
-                                    {"desc", &R::desc}};
+  static const Field<R> fields[] = {
+      {"record_id", &R::record_id}, {"macro_id", &R::macro_id},     {"type", &R::type},
+      {"record_index", &R::record_index}, {"value", &R::value},     {"delay_time", &R::delay_time},
+      {"desc", &R::desc}};
   return fields;
 }
 

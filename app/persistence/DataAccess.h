@@ -3,7 +3,6 @@
 // uses of these helpers; the caller holds the data lock around each use.
 #pragma once
 
-#include <array>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -60,7 +59,7 @@ bool Write(SQLiteDB& db, const char* sql, Binds binds);
 // Runs an insert; the new row's id, or 0 on failure.
 int Insert(SQLiteDB& db, const char* sql, std::span<const Bind> binds);
 inline int Insert(SQLiteDB& db, const char* sql, Binds binds) {
-  return Insert(db, sql, std::span<const Bind>(binds.begin(), binds.size()));
+  return Insert(db, sql, std::span<const Bind>(binds));
 }
 // The first column of the first row as an integer; `missing` when there is no row.
 int ReadInt(SQLiteDB& db, const char* sql, Binds binds, int missing = 0);
@@ -128,7 +127,7 @@ template <class R>
 bool ReadRecord(SQLiteDB& db, const char* sql, Binds binds, R& record) {
   RowReader<R> reader;
   bool found = false;
-  Run(db, sql, std::span<const Bind>(binds.begin(), binds.size()),
+  Run(db, sql, binds,
       [&](const SQLiteStatement& statement) {
         reader.Read(statement, record);
         found = true;
@@ -142,7 +141,7 @@ template <class R>
 int ReadRecords(SQLiteDB& db, const char* sql, Binds binds, std::vector<R>& records) {
   records.clear();
   RowReader<R> reader;
-  Run(db, sql, std::span<const Bind>(binds.begin(), binds.size()),
+  Run(db, sql, binds,
       [&](const SQLiteStatement& statement) {
         reader.Read(statement, records.emplace_back());
         return true;

@@ -2,8 +2,8 @@
 // data-access operation of the program.
 #include "app/persistence/DeviceDatabase.h"
 
+#include <array>
 #include <filesystem>
-#include <string_view>
 
 #include "app/persistence/DataAccess.h"
 #include "app/persistence/DatabaseSchema.h"

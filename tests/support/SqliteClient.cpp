@@ -1,3 +1,4 @@
+// The sqlite3 client, run through the shell with its arguments quoted.
 #include "tests/support/SqliteClient.h"
 
 #include <stdio.h>

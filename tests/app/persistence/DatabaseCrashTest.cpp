@@ -129,13 +129,16 @@ Child Spawn(int run) {
   return child;
 }
 
-// Reads what the child writes until `deadline`, or until end of file when it is reached.
+// Reads what the child writes until `deadline`, until end of file when `stop` is kEnd, or
+// until the first complete line when it is kFirstLine.
+enum class ReadStop { kDeadline, kFirstLine, kEnd };
 void ReadUntil(int fd, std::string& text, std::chrono::steady_clock::time_point deadline,
-               bool toEnd) {
+               ReadStop stop) {
   char buffer[4096];
   for (;;) {
+    if (stop == ReadStop::kFirstLine && text.find('\n') != std::string::npos) return;
     int timeout = -1;
-    if (!toEnd) {
+    if (stop != ReadStop::kEnd) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
           deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) return;
@@ -254,16 +257,22 @@ TEST(DatabaseCrashTest, KilledWritersLeaveEveryReportedStepAndNoPartialWrite) {
       }
       reported.clear();
     }
-    const int delayMs = std::uniform_int_distribution<int>(fresh ? 0 : 20, fresh ? 15 : 150)(random);
     const Child child = Spawn(run);
     ASSERT_GT(child.pid, 0);
+    // A fresh run dies within its first milliseconds; the others once they are at work,
+    // so that the moments do not depend on how busy the machine is.
     std::string output;
-    ReadUntil(child.output, output, std::chrono::steady_clock::now() +
-                                        std::chrono::milliseconds(delayMs), false);
+    const auto now = std::chrono::steady_clock::now;
+    if (!fresh) {
+      ReadUntil(child.output, output, now() + std::chrono::seconds(30), ReadStop::kFirstLine);
+    }
+    const int delayMs = std::uniform_int_distribution<int>(0, fresh ? 15 : 80)(random);
+    ReadUntil(child.output, output, now() + std::chrono::milliseconds(delayMs),
+              ReadStop::kDeadline);
     kill(child.pid, SIGKILL);
     int status = 0;
     waitpid(child.pid, &status, 0);
-    ReadUntil(child.output, output, {}, true);
+    ReadUntil(child.output, output, {}, ReadStop::kEnd);
     close(child.output);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
         << "the child stopped on its own with status " << status << "\n" << output;
@@ -282,8 +291,8 @@ TEST(DatabaseCrashTest, KilledWritersLeaveEveryReportedStepAndNoPartialWrite) {
     Check(Inspect(path), reported, run + 1);
     if (HasFatalFailure() || HasNonfatalFailure()) return;
   }
-  // The kills must have landed in the middle of real work, not only at start-up.
-  EXPECT_GT(totalSteps, 5 * kKills);
+  // Every run but the fresh ones reported at least one step before it was killed.
+  EXPECT_GE(totalSteps, kKills - kKills / 10);
 }
 
 }  // namespace

@@ -75,7 +75,8 @@ struct SchemaEntry {
 };
 const SchemaEntry kSchema[] = {
     {"table", "t_configdata", "config_id INTEGER, profile INTEGER, key TEXT, value TEXT"},
-    {"table", "t_profile_data", "profile INTEGER, name TEXT, status INTEGER, app TEXT, type INTEGER"},
+    {"table", "t_profile_data",
+     "profile INTEGER, name TEXT, status INTEGER, app TEXT, type INTEGER"},
     {"index", "profileindex", "t_profile_data(profile)"},
     {"table", "t_key_macro_data",
      "key_id INTEGER, profile INTEGER, fn_layer INTEGER, key_code INTEGER, layout_value INTEGER, "
@@ -126,7 +127,8 @@ TEST_F(DeviceDatabaseTest, SchemaMatchesTheFileFormat) {
       columns += std::string(entry.name) + "|" + name + "|" + type + "|" + (cid ? "0" : "1") + "\n";
     }
   }
-  EXPECT_EQ(Sql("SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite%' ORDER BY rowid"),
+  EXPECT_EQ(Sql("SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite%' "
+                "ORDER BY rowid"),
             order);
   EXPECT_EQ(Sql("SELECT m.name, p.name, p.type, p.pk FROM sqlite_master m, "
                 "pragma_table_info(m.name) p WHERE m.type = 'table' AND m.name LIKE 't\\_%' "
@@ -263,7 +265,8 @@ TEST_F(DeviceDatabaseTest, EveryOperationFailsOnAClosedDatabase) {
   db.DeleteProfileKeyMacros(1);
   db.AddMacroRecords({MacroRecord{}});
   EXPECT_FALSE(db.IsOpen());
-  EXPECT_EQ(Sql("SELECT (SELECT count(*) FROM t_configdata) + (SELECT count(*) FROM t_macrorecord)"),
+  EXPECT_EQ(Sql("SELECT (SELECT count(*) FROM t_configdata) + "
+                "(SELECT count(*) FROM t_macrorecord)"),
             "0\n");
 }
 
