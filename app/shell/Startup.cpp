@@ -16,10 +16,12 @@
 #include <cstdio>
 
 #include "app/device/ProductConfig.h"
+#include "app/persistence/DeviceDatabase.h"
 #include "app/platform/Folders.h"
 #include "app/platform/SingleInstance.h"
 #include "app/platform/UnixFile.h"
 #include "app/shell/Language.h"
+#include "app/shell/StartupHost.h"
 #include "vexui/core/Manager.h"
 
 namespace {
@@ -74,7 +76,13 @@ int RunKeymora(int, char**) {
   // 7. The database folder, with the data folder on the way; failures show up later.
   CreateFolderWithParents(DataFolder() + L"db");
 
+  // Until the main window exists, its stand-in reads the product configuration, which
+  // selects the keyboard model and opens its database.
+  StartupHost host(ProgramFolder());
+  host.LoadProductConfig();
+
   const int code = WaitForTermination(instance, signalFd.Get());
+  DeviceDatabase::Instance().Close();
   VexUI::Manager::SetInstance(nullptr);
   if (self) dlclose(self);
   return code;

@@ -1,0 +1,7 @@
+// The main window's stand-in during start-up.
+#include "app/shell/StartupHost.h"
+
+StartupHost::StartupHost(const std::wstring& programFolder)
+    : m_programFolder(programFolder), m_layout(*this, m_config, programFolder) {}
+
+void StartupHost::LoadProductConfig() { m_config.Load(m_programFolder, *this); }
