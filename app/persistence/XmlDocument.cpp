@@ -196,7 +196,8 @@ struct XmlDocument::Impl {
       pos = e.start + e.startTagLength - (e.empty ? 2 : 1);
       const size_t nameEnd = e.start + 1 + e.nameLength;
       while (pos > nameEnd && (text[pos - 1] == L' ' || text[pos - 1] == L'\t' || text[pos - 1] == L'\r' || text[pos - 1] == L'\n')) --pos;
-      with = L" ";
+      // A last attribute with '=' but no value would take the new attribute as its value.
+      with = text[pos - 1] == L'=' ? L"\"\" " : L" ";
       with += name;
       with += L'=';
       with += quoted;

@@ -389,6 +389,7 @@ TEST(XmlDocumentEdit, SetAttributeReplacesOrAppendsInEveryTagForm) {
       {L"<a  />", L"<a v=\"x&quot;y&apos;&lt;\"  />"},
       {L"<a w=\"1\">t</a>", L"<a w=\"1\" v=\"x&quot;y&apos;&lt;\">t</a>"},
       {L"<a vv=\"1\">t</a>", L"<a vv=\"1\" v=\"x&quot;y&apos;&lt;\">t</a>"},
+      {L"<a w= />", L"<a w=\"\" v=\"x&quot;y&apos;&lt;\" />"},  // "w=" must not swallow the new one
   };
   for (const auto& [before, after] : cases) {
     SCOPED_TRACE(VexUI::Utf8FromWide(before));
