@@ -135,7 +135,11 @@ bool EndsInsideUtf8Sequence(std::string_view bytes) {
 
 void DecodeUtf8(std::string_view bytes, std::wstring& out, ConversionReport& report) {
   const size_t before = out.size();
-  out += VexUI::WideFromUtf8(bytes);
+  if (out.empty()) {
+    out = VexUI::WideFromUtf8(bytes);  // no second copy of a whole document
+  } else {
+    out += VexUI::WideFromUtf8(bytes);
+  }
   if (!VexUI::IsValidUtf8(bytes)) {
     report.replaced += static_cast<size_t>(std::count(out.begin() + static_cast<ptrdiff_t>(before), out.end(), kReplacement));
     report.truncated = EndsInsideUtf8Sequence(bytes);

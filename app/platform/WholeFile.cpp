@@ -61,19 +61,26 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* err
   bytes.clear();
   Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd.Valid()) return Failed(error);
+  // Read straight into the result; the size from fstat is only a first guess (files in
+  // /proc report 0), so the buffer grows until read reports the end.
   struct stat st {};
-  if (fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
-  char buf[65536];
+  size_t capacity = 4096;
+  if (fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) capacity = static_cast<size_t>(st.st_size) + 1;
+  size_t used = 0;
+  bytes.resize(capacity);
   for (;;) {
-    const ssize_t n = read(fd.Get(), buf, sizeof buf);
-    if (n == 0) return true;
+    if (used == bytes.size()) bytes.resize(bytes.size() * 2);
+    const ssize_t n = read(fd.Get(), bytes.data() + used, bytes.size() - used);
+    if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
       bytes.clear();
       return Failed(error);
     }
-    bytes.append(buf, static_cast<size_t>(n));
+    used += static_cast<size_t>(n);
   }
+  bytes.resize(used);
+  return true;
 }
 
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {
