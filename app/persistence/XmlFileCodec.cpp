@@ -46,6 +46,9 @@ std::wstring EncodingName(int codePage) {
 
 bool IsUtf16(int codePage) { return codePage == CodePage::kUtf16Le || codePage == CodePage::kUtf16Be; }
 
+// UTF-16 and UTF-32 in either byte order (Windows' 12000, 12001 and 65005 are UTF-32).
+bool IsWideUnicode(int codePage) { return IsUtf16(codePage) || codePage == 12000 || codePage == 12001 || codePage == 65005; }
+
 wchar_t FoldAscii(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
 
 bool EqualsFolded(std::wstring_view a, std::wstring_view b) {
@@ -150,6 +153,9 @@ void DecodeXmlFile(std::string_view bytes, std::wstring& text, XmlByteOrderMark&
     std::wstring declared = DeclaredXmlEncoding(head);
     if (declared.empty()) declared = DeclaredHtmlCharset(head);
     codePage = CodePageFromCharsetName(declared);
+    // The declaration was just read as single bytes, so the file cannot be in an encoding
+    // of wider units; decoding it as one would turn the whole text into garbage.
+    if (IsWideUnicode(codePage)) codePage = 0;
   }
   CodePage::ConversionReport report;
   bool decoded = codePage != 0 && CodePage::Decode(codePage, body, text, &report);

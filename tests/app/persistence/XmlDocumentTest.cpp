@@ -86,6 +86,7 @@ TEST_F(XmlDocumentFiles, ReadsEveryEncodingIntoTheSameText) {
       {"invalid utf-8 read as windows-1252", "<config v=\"caf\xE9\"/>", "en_US.UTF-8", L"caf\u00E9", L"<converted_from encoding=\"CP1252\"/>"},
       {"invalid utf-8 read as gbk", "<config v=\"\xBC\xFC\"/>", "zh_CN.UTF-8", L"\u952E", L"<converted_from encoding=\"CP936\"/>"},
       {"unknown declared name falls back to detection", "<?xml version=\"1.0\" encoding=\"no-such\"?><config v=\"\xC3\xA9\"/>", "C", L"\u00E9", L"<utf8_detection/>"},
+      {"utf-16 declared but the bytes are not", "<?xml version=\"1.0\" encoding=\"UTF-16\"?><config v=\"\xC3\xA9\"/>", "C", L"\u00E9", L"<utf8_detection/>"},
       {"nulls removed", std::string("<config v=\"a\0b\"/>", 17), "C", L"ab", L"<nulls_removed count=\"1\"/>"},
   };
   for (const EncodingCase& c : cases) {
@@ -123,7 +124,7 @@ TEST_F(XmlDocumentFiles, SavingWritesTheEncodingAndMarkItWasReadWith) {
   }
 }
 
-TEST_F(XmlDocumentFiles, SavingNotesCharactersTheEncodingCannotCarry) {
+TEST_F(XmlDocumentFiles, SavingUsesTheDeclaredEncoding) {
   XmlDocument doc;
   doc.SetText(L"<?xml version=\"1.0\" encoding=\"windows-1252\"?><a v=\"\u00E9\u952E\"/>");
   std::wstring result;
@@ -135,6 +136,15 @@ TEST_F(XmlDocumentFiles, SavingNotesCharactersTheEncodingCannotCarry) {
   doc.SetText(L"<a v=\"\u952E\"/>");
   ASSERT_TRUE(doc.SaveToFile(PathOf("out.xml")));
   EXPECT_EQ(ReadFileBytes(m_dir.Sub("out.xml")), "<a v=\"\xE9\x94\xAE\"/>");
+
+  // UTF-16 always gets its mark: the reader could not tell it from single bytes otherwise.
+  const std::wstring utf16Text = L"<?xml version=\"1.0\" encoding=\"UTF-16\"?><a v=\"\u952E\U0001F600\"/>";
+  doc.SetText(utf16Text);
+  ASSERT_TRUE(doc.SaveToFile(PathOf("out.xml")));
+  EXPECT_EQ(ReadFileBytes(m_dir.Sub("out.xml")), "\xFF\xFE" + Utf16Le(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><a v=\"\u952E\U0001F600\"/>"));
+  XmlDocument reloaded;
+  ASSERT_TRUE(reloaded.LoadFromFile(PathOf("out.xml")));
+  EXPECT_EQ(reloaded.GetText(), utf16Text);
 }
 
 // --- File errors ----------------------------------------------------------------------
