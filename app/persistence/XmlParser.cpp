@@ -3,6 +3,8 @@
 // after it, or stops where nothing after it could be read either.
 #include "app/persistence/XmlParser.h"
 
+#include <unordered_map>
+
 #include "app/persistence/XmlEntities.h"
 
 namespace {
@@ -167,7 +169,17 @@ class Scanner {
     if (parent == 0 && ++m_topLevel == 2) {
       AppendResultEntry(m_result.entries, L"root_has_sibling", {{L"tagname", std::wstring(NameOf(index))}, {L"offset", Number(lt)}});
     }
-    if (!empty) m_open.push_back(index);
+    if (!empty) Open(index);
+  }
+
+  void Open(int index) {
+    m_open.push_back(index);
+    ++m_openByName[NameOf(index)];
+  }
+
+  void PopOpen() {
+    --m_openByName[NameOf(m_open.back())];
+    m_open.pop_back();
   }
 
   std::wstring_view NameOf(int index) const {
@@ -187,28 +199,30 @@ class Scanner {
       AppendResultEntry(m_result.entries, L"unterminated_tag_syntax", {{L"tagname", std::wstring(name)}, {L"offset", Number(lt)}});
       return close;
     }
-    size_t depth = m_open.size();
-    while (depth > 0 && NameOf(m_open[depth - 1]) != name) --depth;
-    if (depth == 0) {
+    // The count of open elements by name answers "no match" at once; a match is searched
+    // down the stack, and every element passed on the way is closed, so the search costs
+    // no more than the elements it closes.
+    const auto open = m_openByName.find(name);
+    if (open == m_openByName.end() || open->second == 0) {
       AppendResultEntry(m_result.entries, L"lone_end_tag", {{L"tagname", std::wstring(name)}, {L"offset", Number(lt)}});
       return close + 1;
     }
     // Elements opened inside the matched one and never closed end here, unended.
-    while (m_open.size() > depth) {
+    while (NameOf(m_open.back()) != name) {
       CloseUnended(m_open.back(), lt);
-      m_open.pop_back();
+      PopOpen();
     }
     XmlElement& element = m_result.elements[static_cast<size_t>(m_open.back())];
     element.contentEnd = lt;
     element.end = close + 1;
-    m_open.pop_back();
+    PopOpen();
     return close + 1;
   }
 
   void CloseOpenElements(size_t at) {
     while (!m_open.empty()) {
       CloseUnended(m_open.back(), at);
-      m_open.pop_back();
+      PopOpen();
     }
   }
 
@@ -222,7 +236,8 @@ class Scanner {
 
   std::wstring_view m_text;
   XmlParseResult m_result;
-  std::vector<int> m_open;
+  std::vector<int> m_open;  // the open elements, innermost last
+  std::unordered_map<std::wstring_view, int> m_openByName;
   int m_topLevel = 0;
 };
 
