@@ -54,7 +54,7 @@ std::string ConfigText() {
     text += line;
     for (int c = 0; c < 3; ++c) {
       std::snprintf(line, sizeof line,
-                    "<conn mode=\"%d\" pattern=\"\\\\?\\HID#VID_3151&amp;PID_40%02X&amp;MI_%02X#\" usage_page=\"0xFF0%d\" usage=\"%d\"/>\r\n",
+                    "<conn mode=\"%d\" pattern=\"\\\\?\\HID#VID_DEED&amp;PID_40%02X&amp;MI_%02X#\" usage_page=\"0xFF0%d\" usage=\"%d\"/>\r\n",
                     c, m * 3 + c, c + 1, c, c + 1);
       text += line;
     }
