@@ -221,7 +221,7 @@ bool DecodeIconv(const char* name, std::string_view bytes, std::wstring& out, Co
     if (errno == E2BIG) {
       buf.Grow();
     } else if (errno == EILSEQ) {
-      // Skip one byte of the bad sequence and go on, as Windows' decoder does.
+      // Skip one byte of the bad sequence and go on, so one bad byte costs one character.
       buf.Push(kReplacement);
       ++report.replaced;
       ++in;
