@@ -44,9 +44,11 @@ class XmlDocument {
   bool SetAttribute(std::wstring_view name, std::wstring_view value);
 
   const std::wstring& GetText() const;
-  // Writes the text in the declared encoding (UTF-8 when none), with the byte-order mark
-  // the document was loaded with. Written to a temporary file beside the target and
-  // renamed over it, so a failed save leaves the previous file intact.
+  // Writes the text in the declared encoding (UTF-8 when none; a document read as UTF-16
+  // without a declaration stays UTF-16), with that encoding's byte-order mark when the
+  // document was loaded with one; UTF-16 always carries its mark. Written to a temporary
+  // file beside the target and renamed over it, so a failed save leaves the previous file
+  // intact.
   bool SaveToFile(const std::wstring& path, std::wstring* result = nullptr);
   // The result record of the last load, parse or save.
   const std::wstring& GetResult() const;
