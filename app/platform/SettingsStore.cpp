@@ -12,6 +12,7 @@
 
 #include "app/platform/Folders.h"
 #include "app/platform/UnixFile.h"
+#include "app/platform/WholeFile.h"
 #include "vexui/port/StringConv.h"
 
 using VexUI::Utf8FromWide;
@@ -139,7 +140,7 @@ bool SettingsStore::Write(std::wstring_view name, std::wstring_view value) const
   if (!found) entries.push_back({key, escaped});
   std::string out;
   for (const Entry& e : entries) out += e.name + "=" + e.value + "\n";
-  return WriteFileAtomically(m_file, out, 0600);
+  return ReplaceFileAtomically(m_file, out);
 }
 
 bool SettingsStore::Remove(std::wstring_view name) const {
@@ -154,5 +155,5 @@ bool SettingsStore::Remove(std::wstring_view name) const {
     if (e.name == key) removed = true;
     else out += e.name + "=" + e.value + "\n";
   }
-  return !removed || WriteFileAtomically(m_file, out, 0600);
+  return !removed || ReplaceFileAtomically(m_file, out);
 }

@@ -1,10 +1,6 @@
-// Small RAII and whole-file helpers over POSIX file descriptors.
+// Ownership of POSIX file descriptors.
 #pragma once
 
-#include <sys/types.h>
-
-#include <string>
-#include <string_view>
 
 // Owns a file descriptor and closes it.
 class UniqueFd {
@@ -28,15 +24,9 @@ class UniqueFd {
     return fd;
   }
   void Reset(int fd = -1);
+  // Closes now; false when close reports an error (for a write, a lost write).
+  bool Close();
 
  private:
   int m_fd = -1;
 };
-
-// Reads the whole file; false when it cannot be opened or read.
-bool ReadWholeFile(const std::string& path, std::string& out);
-
-// Writes `bytes` to a temporary file in the target's folder, flushes it to disk and renames
-// it over `path`, so readers and a crash see either the old or the new content. The folder
-// is synced too, so the rename itself survives a power cut.
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t mode);

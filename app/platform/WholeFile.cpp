@@ -9,28 +9,9 @@
 #include <atomic>
 #include <cstring>
 
+#include "app/platform/UnixFile.h"
+
 namespace {
-
-// Closes a descriptor when it goes out of scope.
-class Fd {
- public:
-  explicit Fd(int fd) : m_fd(fd) {}
-  ~Fd() { Close(); }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int Get() const { return m_fd; }
-  bool Valid() const { return m_fd >= 0; }
-  // Closes now; false when close reports an error (for writes, a lost write).
-  bool Close() {
-    if (m_fd < 0) return true;
-    const int rc = close(m_fd);
-    m_fd = -1;
-    return rc == 0;
-  }
-
- private:
-  int m_fd;
-};
 
 bool Failed(std::string* error) {
   if (error) *error = std::strerror(errno);
@@ -59,7 +40,7 @@ std::string FolderOf(const std::string& path) {
 
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* error) {
   bytes.clear();
-  Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd.Valid()) return Failed(error);
   // Read straight into the result; the size from fstat is only a first guess (files in
   // /proc report 0), so the buffer grows until read reports the end.
@@ -101,7 +82,7 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, std:
     raw = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (raw < 0 && errno != EEXIST) break;
   }
-  Fd fd(raw);
+  UniqueFd fd(raw);
   if (!fd.Valid()) return Failed(error);
   const bool written = WriteAll(fd.Get(), bytes) && (!exists || fchmod(fd.Get(), target.st_mode & 07777) == 0) &&
                        fsync(fd.Get()) == 0 && fd.Close() && rename(temp.c_str(), path.c_str()) == 0;
@@ -112,7 +93,7 @@ bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, std:
     return Failed(error);
   }
   // Make the rename itself durable; a failure here no longer endangers either file.
-  Fd folder(open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  UniqueFd folder(open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.Valid()) fsync(folder.Get());
   return true;
 }

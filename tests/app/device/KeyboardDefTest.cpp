@@ -85,7 +85,8 @@ TEST_F(KeyboardDefTest, FullLayout) {
       "<key code='e0' name='Ctrl' key_index='7' row_col='3,12' rect='1#2#3#4' icon='keyicon\\c.png'/>"
       "<key code='29' name='Esc2' key_index='9' row_col='0,0' rect='0#0#1#1'/>"
       "</KeyItems></Keyboard></device.info>"));
-  // menu macro=0 light_mode=1: 0x41 + 0x04; the keyboard and lighting views are enabled.
+  // menu macro=0 light_mode=1: 0x41 + 0x04; the keyboard, lighting and third views are
+  // enabled, the macro page is not.
   EXPECT_EQ(m_def.PageFlags(), 0x45);
   EXPECT_TRUE(m_def.SleepTimeEnabled());
   EXPECT_TRUE(m_def.RgbKeyboard());
@@ -109,12 +110,15 @@ TEST_F(KeyboardDefTest, FullLayout) {
   EXPECT_EQ(m_def.GridRowCount(), 6);
   EXPECT_EQ(m_def.GridColCount(), 21);
   const std::vector<std::wstring> expected = {
-      L"tabs 45", L"upgrade 1", L"maxima 5 6", L"clear kbd", L"clear light",
+      L"tabs 45", L"upgrade 1", L"maxima 5 6", L"clear kbd", L"clear light", L"clear third",
       L"picture kbd 100,200,1100,530 keyboard\\kb.png 1000x330",
       L"picture light 100,200,1100,530 keyboard\\kb.png 1000x330",
+      L"picture third 100,200,1100,530 keyboard\\kb.png 1000x330",
       L"key kbd 29 Esc 'Escape' 10,20,40,60 ", L"key light 29 Esc 'Escape' 10,20,40,60 ",
+      L"key third 29 Esc 'Escape' 10,20,40,60 ",
       L"key kbd E0 Ctrl '' 1,2,4,6 keyicon\\c.png", L"key light E0 Ctrl '' 1,2,4,6 keyicon\\c.png",
-      L"key kbd 29 Esc2 '' 0,0,1,1 ", L"key light 29 Esc2 '' 0,0,1,1 ",
+      L"key third E0 Ctrl '' 1,2,4,6 keyicon\\c.png",
+      L"key kbd 29 Esc2 '' 0,0,1,1 ", L"key light 29 Esc2 '' 0,0,1,1 ", L"key third 29 Esc2 '' 0,0,1,1 ",
   };
   EXPECT_EQ(m_host.calls, expected);
 }
@@ -129,11 +133,14 @@ TEST_F(KeyboardDefTest, OptionalChildrenKeepWhatTheyWouldSet) {
   EXPECT_EQ(std::count_if(m_host.calls.begin(), m_host.calls.end(),
                           [](const std::wstring& c) { return c.rfind(L"key ", 0) == 0; }),
             3);
-  // Children are searched forward in order: a "menu" after "light" is not seen, and a
-  // firmware with a version but no file shows no upgrade button.
-  ASSERT_TRUE(Load("<device.info><firmware version='1'/><light speed_max='3'/><menu macro='1'/></device.info>"));
-  EXPECT_EQ(m_def.PageFlags(), 0x7F);
-  EXPECT_EQ(m_def.SpeedMax(), 3);
+  // Each child is searched forward from the previous one found: a "menu" written last is
+  // found, and the firmware and light before it are not seen.
+  ASSERT_TRUE(Load("<device.info><firmware version='1' file='f'/><light speed_max='3'/><menu macro='1'/></device.info>"));
+  EXPECT_EQ(m_def.PageFlags(), 0x43);
+  EXPECT_EQ(m_def.SpeedMax(), 0);
+  EXPECT_FALSE(m_def.ShowsUpgradeButton());
+  // A firmware with a version but no file shows no upgrade button.
+  ASSERT_TRUE(Load("<device.info><firmware version='1'/></device.info>"));
   EXPECT_FALSE(m_def.ShowsUpgradeButton());
   EXPECT_EQ(m_def.KeyPosition(4), -1);  // the key table is rebuilt on every load
 }
@@ -155,7 +162,9 @@ TEST_F(KeyboardDefTest, MalformedKeysAndGridValues) {
   EXPECT_EQ(m_def.GridColCount(), 0);
   for (int r = 0; r < 8; ++r)
     for (int c = 0; c < 32; ++c)
-      if (!(r == 7 && c == 31)) EXPECT_EQ(m_def.GridCell(r, c), 0xFF) << r << "," << c;
+      if (!(r == 7 && c == 31)) {
+        EXPECT_EQ(m_def.GridCell(r, c), 0xFF) << r << "," << c;
+      }
   EXPECT_EQ(m_def.GridCell(7, 31), 0);
   EXPECT_EQ(m_def.GridCell(8, 0), 0xFF);
   EXPECT_EQ(m_def.KeyPosition(4), 1);
