@@ -2,6 +2,7 @@
 #include "app/device/KeyboardDef.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <cwchar>
 
@@ -30,18 +31,20 @@ bool ParseRowCol(const std::wstring& text, int& row, int& col) {
   return row < KeyboardDef::kGridRows && col >= 0 && col < KeyboardDef::kGridCols;
 }
 
-// "left#top#width#height"; missing or malformed parts read as 0.
+// "left#top#width#height"; missing or malformed parts read as 0. Values are clamped to the
+// int range so that right and bottom never overflow.
 LayoutRect ParseRect(const std::wstring& text) {
-  long v[4] = {0, 0, 0, 0};
+  long long v[4] = {0, 0, 0, 0};
   size_t start = 0;
   for (int i = 0; i < 4 && start <= text.size(); ++i) {
     size_t end = text.find(L'#', start);
     if (end == std::wstring::npos) end = text.size();
-    v[i] = std::wcstol(text.substr(start, end - start).c_str(), nullptr, 10);
+    v[i] = std::clamp<long long>(std::wcstol(text.substr(start, end - start).c_str(), nullptr, 10),
+                                 INT_MIN, INT_MAX);
     start = end + 1;
   }
-  return {static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[0] + v[2]),
-          static_cast<int>(v[1] + v[3])};
+  auto clampInt = [](long long x) { return static_cast<int>(std::clamp<long long>(x, INT_MIN, INT_MAX)); };
+  return {clampInt(v[0]), clampInt(v[1]), clampInt(v[0] + v[2]), clampInt(v[1] + v[3])};
 }
 
 }  // namespace
@@ -141,7 +144,7 @@ bool KeyboardDef::LoadLayout(const std::wstring& path) {
         KeyItem item{doc.GetAttribute(L"name"), doc.GetAttribute(L"desc"), static_cast<int>(code),
                      ParseRect(doc.GetAttribute(L"rect")), doc.GetAttribute(L"icon")};
         const long index = ReadLong(doc, L"key_index");
-        if (index >= 0) m_keyPositions[item.code] = static_cast<int>(index);
+        if (index >= 0 && index <= INT_MAX) m_keyPositions[item.code] = static_cast<int>(index);
         int row, col;
         if (ParseRowCol(doc.GetAttribute(L"row_col"), row, col)) m_grid[row][col] = static_cast<uint8_t>(code);
         for (KeyboardView v : views) m_host.AddKeyItem(v, item);

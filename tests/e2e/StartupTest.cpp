@@ -13,6 +13,7 @@
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ProgramFolderCopy.h"
+#include "tests/support/SqliteClient.h"
 #include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -160,4 +161,24 @@ TEST(Startup, TwoProductsSideBySide) {
   EXPECT_FALSE(b.Wait(0, nullptr));
   EXPECT_TRUE(fs::exists(foo.ConfigHome() + "/Foo/settings.conf"));
   EXPECT_TRUE(fs::exists(foo.ConfigHome() + "/Bar/settings.conf"));
+}
+
+TEST(Startup, FirstStartCreatesTheDatabaseOfModel201) {
+  // The shipped configuration's model of device type 201.
+  ProgramFolderCopy copy;
+  EXPECT_EQ(RunOnce(copy, "Keymora"), 1);
+  const std::string db = copy.DataHome() + "/Keymora Files/db/Keymora KB1_data_v1.db";
+  ASSERT_TRUE(fs::exists(db));
+  const std::string tables = RunSqliteClient(db, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name;");
+  for (const char* table : {"t_configdata", "t_profile_data", "t_key_macro_data", "t_key_otherdata",
+                            "t_macro_data", "t_macrorecord", "t_light_data", "t_key_light_data",
+                            "t_musiclayer_data"})
+    EXPECT_NE(tables.find(table), std::string::npos) << table << " in\n" << tables;
+
+  // A configuration without a model of type 201 selects nothing and creates no file.
+  ProgramFolderCopy other("<config><device.info><keyboard name='X' device_type='5'/></device.info>"
+                          "<software name='Foo'/></config>");
+  EXPECT_EQ(RunOnce(other, "Foo"), 1);
+  EXPECT_TRUE(fs::is_directory(other.DataHome() + "/Foo Files/db"));
+  EXPECT_TRUE(fs::is_empty(other.DataHome() + "/Foo Files/db"));
 }

@@ -157,6 +157,7 @@ TEST_F(KeyboardDefTest, MalformedKeysAndGridValues) {
       "<key code='FF' key_index='6' row_col='2,2'/>"   // the empty-cell marker is no key
       "<key code='1FF' key_index='7' row_col='2,3'/>"
       "<key code='zz' key_index='x' row_col='7,31' rect='1#x'/>"  // malformed: 0 everywhere
+      "<key code='A' rect='9223372036854775807#-99999999999#2147483647#-1'/>"  // clamped, no overflow
       "</KeyItems></Keyboard></device.info>"));
   EXPECT_EQ(m_def.GridRowCount(), 8);
   EXPECT_EQ(m_def.GridColCount(), 0);
@@ -173,6 +174,9 @@ TEST_F(KeyboardDefTest, MalformedKeysAndGridValues) {
   EXPECT_EQ(m_def.KeyPosition(0x1FF), -1);
   EXPECT_EQ(m_def.KeyPosition(0), 0);
   EXPECT_EQ(std::count(m_host.calls.begin(), m_host.calls.end(), L"key kbd 00  '' 1,0,1,0 "), 1);
+  EXPECT_EQ(std::count(m_host.calls.begin(), m_host.calls.end(),
+                       L"key kbd 0A  '' 2147483647,-2147483648,2147483647,-2147483648 "),
+            1);
 }
 
 TEST_F(KeyboardDefTest, FailedLoadEmptiesTheKeyTable) {
@@ -237,4 +241,59 @@ TEST(KeyboardDefShipped, EveryShippedLayoutLoads) {
     }
   }
   EXPECT_EQ(layouts, 3);
+}
+
+namespace {
+
+// A program folder with a configuration of two models and the layout of the first only.
+class SelectDeviceTypeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("XDG_DATA_HOME", m_data.Path().c_str(), 1);
+    VexUI::Manager::SetDeviceName(L"Keymora");
+    fs::create_directories(m_program.Sub("layouts"));
+    WriteFileBytes(m_program.Sub("config.xml"),
+                   "<config><device.info>"
+                   "<keyboard name='Model One' device_type='201' device_info='one'/>"
+                   "<keyboard name='Model Two' device_type='5' device_info='two'/>"
+                   "</device.info></config>");
+    WriteFileBytes(m_program.Sub("layouts/one.xml"),
+                   "<device.info><Keyboard><KeyItems><key code='4' key_index='3' row_col='0,0'/>"
+                   "</KeyItems></Keyboard></device.info>");
+    NullConfigHost configHost;
+    m_config.Load(m_program.WPath(), configHost);
+  }
+  void TearDown() override { DeviceDatabase::Instance().Close(); }
+
+  std::string DbFile(const std::string& model) { return m_data.Sub("Keymora Files/db/" + model + "_data_v1.db"); }
+
+  TempDir m_program, m_data;
+  ProductConfig m_config;
+  RecordingLayoutHost m_host;
+  KeyboardDef m_def{m_host, m_config, m_program.WPath()};
+};
+
+}  // namespace
+
+TEST_F(SelectDeviceTypeTest, OpensTheModelsDatabaseAndLayout) {
+  m_def.SelectDeviceType(201);
+  EXPECT_EQ(m_def.CurrentDeviceType(), 201);
+  EXPECT_EQ(m_def.CurrentModelName(), L"Model One");
+  EXPECT_TRUE(DeviceDatabase::Instance().IsOpen());
+  EXPECT_TRUE(fs::exists(DbFile("Model One")));
+  EXPECT_EQ(m_def.KeyPosition(4), 3);
+
+  // The second model has no layout file: its database opens, and the first model's keys
+  // do not stay in force for it.
+  m_def.SelectDeviceType(5);
+  EXPECT_TRUE(fs::exists(DbFile("Model Two")));
+  EXPECT_TRUE(DeviceDatabase::Instance().IsOpen());
+  EXPECT_EQ(m_def.KeyPosition(4), -1);
+  EXPECT_EQ(m_def.GridCell(0, 0), 0xFF);
+
+  // A device type that is not configured closes the database and creates no file.
+  m_def.SelectDeviceType(300);
+  EXPECT_FALSE(DeviceDatabase::Instance().IsOpen());
+  EXPECT_EQ(m_def.CurrentModelName(), L"");
+  EXPECT_EQ(std::distance(fs::directory_iterator(m_data.Sub("Keymora Files/db")), fs::directory_iterator()), 2);
 }
