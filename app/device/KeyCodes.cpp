@@ -1,6 +1,8 @@
 // The conversion and label tables of key codes.
 #include "app/device/KeyCodes.h"
 
+#include "vexui/port/KeyNames.h"
+
 namespace {
 
 constexpr MediaKey kMediaKeys[kMediaKeyCount] = {
@@ -59,6 +61,20 @@ constexpr LabelRun kLabelRuns[] = {
     {101, kMenu, 1},         {175, kFn, 1},         {224, kModifiers, 7},
 };
 
+// Names that replace the layout's own, and the code stored with them.
+struct NameOverride {
+  int virtualKey;
+  int storedKey;
+  const wchar_t* name;
+};
+
+constexpr NameOverride kNameOverrides[] = {
+    {16, 160, L"Shift"},   {17, 162, L"Ctrl"},    {18, 164, L"Alt"},   {19, 19, L"Pause"},
+    {44, 44, L"Print Screen"}, {91, 91, L"Windows"}, {92, 92, L"RWindows"}, {93, 93, L"Application"},
+    {144, 144, L"Num Lock"}, {160, 160, L"Shift"}, {161, 161, L"RShift"}, {162, 162, L"Ctrl"},
+    {163, 163, L"RCtrl"},  {164, 164, L"Alt"},    {165, 165, L"RAlt"},
+};
+
 }  // namespace
 
 const MediaKey* MediaKeys() { return kMediaKeys; }
@@ -85,4 +101,18 @@ std::wstring KeyCodeLabel(int code) {
   for (const LabelRun& r : kLabelRuns)
     if (code >= r.firstCode && code < r.firstCode + r.count) return r.labels[code - r.firstCode];
   return {};
+}
+
+KeyName VirtualKeyName(int virtualKey, KeyNameSource source) {
+  for (const NameOverride& o : kNameOverrides)
+    if (o.virtualKey == virtualKey) return {o.name, o.storedKey};
+  if (source == KeyNameSource::KeyboardHook)
+    if (const MediaKey* m = MediaKeyForVirtualKey(virtualKey)) return {m->name, virtualKey};
+
+  unsigned scan = virtualKey > 0 ? VexUI::MapVirtualKeyToScanCode(static_cast<unsigned>(virtualKey)) : 0;
+  // The navigation keys share their scan codes with the keypad; only the extended bit tells
+  // Page Up from keypad 9. Virtual keys 41-44 are not marked.
+  const bool extended = (virtualKey >= 33 && virtualKey <= 40) || virtualKey == 45 || virtualKey == 46;
+  const long lParam = static_cast<long>(scan & 0xFF) << 16 | (extended ? 1L << 24 : 0);
+  return {VexUI::GetKeyNameText(lParam), virtualKey};
 }

@@ -25,3 +25,16 @@ int VirtualKeyToKeyCode(int virtualKey);
 
 // The short label shown for a key code; empty for a code without one.
 std::wstring KeyCodeLabel(int code);
+
+// Where a key event that is to be named came from: the keyboard hook while a macro is
+// recorded, or raw input while the macro page's key field is edited.
+enum class KeyNameSource { KeyboardHook, RawInput };
+
+struct KeyName {
+  std::wstring name;
+  int virtualKey = 0;  // the code to store with the name (16-18 become 160, 162, 164)
+};
+
+// The display name of a virtual key on the current keyboard layout, with the program's
+// overrides for modifiers, Windows keys and (from the hook) media keys.
+KeyName VirtualKeyName(int virtualKey, KeyNameSource source);

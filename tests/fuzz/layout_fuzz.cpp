@@ -18,8 +18,10 @@ class NullLayoutHost : public ILayoutHost {
   void SetLightSliderMaxima(int, int) override {}
   void ClearKeyItems(KeyboardView) override {}
   void SetKeyboardPicture(KeyboardView, const LayoutRect&, const std::wstring&, int, int) override {}
-  void AddKeyItem(KeyboardView, const KeyItem& item) override { m_sum += item.code + item.rect.right; }
-  long m_sum = 0;
+  void AddKeyItem(KeyboardView, const KeyItem& item) override {
+    m_sum += static_cast<unsigned>(item.code) + static_cast<unsigned>(item.rect.right);
+  }
+  unsigned m_sum = 0;
 };
 
 void Check(bool condition) {
