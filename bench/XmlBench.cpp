@@ -110,6 +110,19 @@ void BM_LoadLayout(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadLayout)->Unit(benchmark::kMicrosecond);
 
+// What start-up and the model selection read: the shipped configuration and the largest
+// shipped layout, from the source tree.
+void BM_LoadShippedConfigAndLayout(benchmark::State& state) {
+  const std::wstring config = VexUI::WideFromUtf8(KEYMORA_SOURCE_DIR "/data/config.xml");
+  const std::wstring layout = VexUI::WideFromUtf8(KEYMORA_SOURCE_DIR "/data/layouts/kb2_iso.xml");
+  for (auto _ : state) {
+    XmlDocument a, b;
+    if (!a.LoadFromFile(config) || !a.IsValid() || !b.LoadFromFile(layout) || !b.IsValid())
+      state.SkipWithError("shipped files did not load");
+  }
+}
+BENCHMARK(BM_LoadShippedConfigAndLayout)->Unit(benchmark::kMicrosecond);
+
 // An exported macro file of 1000 events: one element per event, three attributes each,
 // appended one after another, then saved (temporary file, sync, rename).
 void BM_BuildAndSave1000(benchmark::State& state) {
