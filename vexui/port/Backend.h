@@ -37,6 +37,8 @@ class Backend {
   static void Select(const std::string& name);
 
   virtual const char* GetName() const = 0;
+  // One line for diagnostics: the backend and how it presents (e.g. "sdl argb").
+  virtual std::string Describe() const { return GetName(); }
   virtual bool CreateNative(HWND hwnd, const NativeWindowInfo& info) = 0;
   virtual void DestroyNative(HWND hwnd) = 0;
   virtual void ShowNative(HWND hwnd, bool show) = 0;
