@@ -11,6 +11,7 @@
 #include "vexui/core/ControlNotify.h"
 #include "vexui/core/MControlFont.h"
 #include "vexui/core/MDialog.h"
+#include "vexui/core/Manager.h"
 #include "vexui/port/Clock.h"
 #include "vexui/port/HeadlessBackend.h"
 #include "vexui/port/Input.h"
@@ -449,6 +450,26 @@ TEST_F(DialogDispatch, ModalLoopDisablesTheOwnerAndKeepsWmQuit) {
   ASSERT_TRUE(Port::PeekMessage(msg, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(msg.message, WM_QUIT);
   EXPECT_EQ(msg.wParam, 4u);
+}
+
+TEST_F(DialogDispatch, ControlCursorShowsWhileHovering) {
+  m_a->SetCursorEx(L"help");
+  m_b->SetCursorEx(L"no-such-cursor");  // leaves the cursor unchanged
+  Move(20, 20);
+  EXPECT_EQ(Port::HeadlessBackend::Active()->GetCursor(), Port::CursorId::Help);
+  Port::SetCursor(Port::CursorId::Arrow);
+  Move(120, 20);
+  EXPECT_EQ(Port::HeadlessBackend::Active()->GetCursor(), Port::CursorId::Arrow);
+}
+
+TEST_F(DialogDispatch, MessageLoopDropsMessagesWhileAltF4IsHeld) {
+  Key(VK_LMENU, true);
+  Port::Input::Key(Hwnd(), VK_F4, true);  // queued, not pumped: the loop gets it
+  Port::PostQuitMessage(9);
+  EXPECT_EQ(Manager::MessageLoop(), 9);
+  EXPECT_TRUE(Port::IsWindow(Hwnd()));  // Alt+F4 did not close the dialog
+  Port::Input::Key(Hwnd(), VK_F4, false);
+  Key(VK_LMENU, false);
 }
 
 TEST_F(DialogDispatch, CentringStaysInTheWorkArea) {

@@ -228,6 +228,34 @@ TEST_F(PortInput, PopupsTakeActivationAndLoseItToAPressElsewhere) {
   DestroyWindow(popup);
 }
 
+TEST_F(PortInput, ChildWindowsTakeInputInTheirOwnCoordinatesAndTheKeyboardFocus) {
+  // A native editor as a child window of its dialog.
+  HWND child = CreateWindowEx(0, L"PortRecorder", L"", WS_CHILD | WS_VISIBLE, 50, 20, 60, 30,
+                              m_hwnd, nullptr, nullptr, nullptr);
+  PortRecorder::Clear();
+  Click(55, 25);
+  SetFocus(child);
+  KeyTap('Z');
+  Input::Text(m_hwnd, "z");
+  PumpPending();
+  auto ms = PortRecorder::Filter({WM_LBUTTONDOWN, WM_KEYDOWN, WM_CHAR, WM_SETFOCUS});
+  ASSERT_EQ(ms.size(), 4u);
+  for (auto& m : ms) {
+    EXPECT_EQ(m.hwnd, child);
+    if (m.message == WM_LBUTTONDOWN) {
+      EXPECT_EQ(m.lParam, MAKELPARAM(5, 5));
+    }
+  }
+  // Hidden, it no longer takes the pointer.
+  ShowWindow(child, SW_HIDE);
+  Clock::Advance(1000);
+  Click(55, 25);
+  PumpPending();
+  auto press = PortRecorder::Filter({WM_LBUTTONDOWN});
+  ASSERT_EQ(press.size(), 1u);
+  EXPECT_EQ(press[0].hwnd, m_hwnd);
+}
+
 TEST_F(PortInput, CaptionMoveStartsOnlyPastTheDragThreshold) {
   PortRecorder::s_handler = [](const RecordedMessage& m, LRESULT&) {
     if (m.message == WM_LBUTTONDOWN) {

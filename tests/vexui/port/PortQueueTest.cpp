@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 
 #include "tests/support/PortRecorder.h"
+#include "tests/support/TempDir.h"
+#include "vexui/port/HeadlessBackend.h"
+#include "vexui/port/Surface.h"
 #include "vexui/port/Clock.h"
 #include "vexui/port/Input.h"
 #include "vexui/port/TimerThread.h"
@@ -214,6 +218,24 @@ TEST_F(PortQueue, GeometryStylesAndProperties) {
   EXPECT_TRUE(IsWindowVisible(child));
   ShowWindow(m_hwnd, SW_HIDE);
   EXPECT_FALSE(IsWindowVisible(child));
+}
+
+TEST_F(PortQueue, HeadlessSavesPresentedFramesWhenAsked) {
+  TempDir dir;
+  setenv("VEXUI_SAVE_FRAMES", dir.Path().c_str(), 1);
+  Backend::Select("headless");
+  unsetenv("VEXUI_SAVE_FRAMES");
+  HWND h = PortRecorder::CreateTop(0, 0, 8, 6);
+  Surface* s = GetWindowSurface(h);
+  ASSERT_TRUE(s);
+  s->FillRect(RECT{0, 0, 8, 6}, 0xFF336699);
+  PresentWindow(h, RECT{0, 0, 8, 6});
+  Surface frame;
+  ASSERT_TRUE(HeadlessBackend::Active()->CopyFrame(h, frame));
+  EXPECT_EQ(frame.GetPixel(7, 5), 0xFF336699u);
+  EXPECT_FALSE(ReadFileBytes(dir.Sub("frame-00000.png")).empty());
+  DestroyWindow(h);
+  Backend::Select("headless");
 }
 
 // --- cross-thread ---
