@@ -167,9 +167,8 @@ HWND CreateWindowEx(DWORD exStyle, const wchar_t* className, const wchar_t* titl
   cs.lpszName = title;
   cs.lpszClass = className;
   cs.dwExStyle = exStyle;
-  auto& csRef = cs;
-  if (!SendMessage(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&csRef)) ||
-      SendMessage(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&csRef)) == -1) {
+  if (!SendMessage(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)) ||
+      SendMessage(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
     DestroyWindow(hwnd);
     return nullptr;
   }
@@ -473,7 +472,6 @@ bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         Reg().RaiseTopLevel(hwnd);
       }
     }
-    if (!(flags & SWP_NOMOVE) || !(flags & SWP_NOSIZE)) pos.flags |= 0;
     if (!moved) pos.flags |= SWP_NOMOVE;
     if (!sized) pos.flags |= SWP_NOSIZE;
   }

@@ -421,9 +421,12 @@ void SdlBackend::Dispatch(const SDL_Event& e) {
 
 void SdlBackend::PumpEvents() {
   if (!OnUiThread()) return;
-  m_wakePending = false;
   SDL_Event e;
   while (SDL_PollEvent(&e)) Dispatch(e);
+  // Cleared only after the queue is drained: a wake-up event pushed meanwhile was either
+  // consumed above (its post is visible to the caller's next look at the queue) or is still
+  // waiting and ends the next wait at once.
+  m_wakePending = false;
 }
 
 void SdlBackend::WaitEvents() {
