@@ -7,6 +7,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -22,8 +23,14 @@
 #include <vector>
 
 #include "tests/support/TempDir.h"
+#include "vexui/port/Backend.h"
+#include "vexui/port/Surface.h"
+#include "vexui/port/Window.h"
 
 extern char** environ;
+
+// SDL's D-Bus library keeps a connection buffer until the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus\n"; }
 
 namespace {
 
@@ -139,36 +146,51 @@ const Area kAreas[] = {
     {104, 140, 120, 240, 200, 0xFFFF00},
 };
 
+// An Xvfb of its own (and xcompmgr on it when asked), stopped by process id.
+struct XServer {
+  explicit XServer(bool composited) {
+    int number = 80 + static_cast<int>(getpid() % 100);
+    while (access(("/tmp/.X11-unix/X" + std::to_string(number)).c_str(), F_OK) == 0 ||
+           access(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), F_OK) == 0)
+      ++number;
+    name = ":" + std::to_string(number);
+    xvfb = std::make_unique<Child>(
+        std::vector<std::string>{"Xvfb", name, "-screen", "0", "800x600x24", "-nolisten", "tcp"},
+        std::vector<std::string>{}, false);
+    for (int i = 0; i < 100 && !display; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      display = XOpenDisplay(name.c_str());
+    }
+    if (!display || !composited) return;
+    compositor = std::make_unique<Child>(std::vector<std::string>{"xcompmgr"},
+                                         std::vector<std::string>{"DISPLAY=" + name}, false);
+    char selection[32];
+    std::snprintf(selection, sizeof selection, "_NET_WM_CM_S%d", DefaultScreen(display));
+    Atom cm = XInternAtom(display, selection, False);
+    for (int i = 0; i < 100 && XGetSelectionOwner(display, cm) == None; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ~XServer() {
+    compositor.reset();
+    if (display) XCloseDisplay(display);
+    xvfb.reset();
+  }
+  std::string name;
+  Display* display = nullptr;
+  std::unique_ptr<Child> xvfb;
+  std::unique_ptr<Child> compositor;
+};
+
 class SdlDemo : public ::testing::TestWithParam<bool> {};
 
 TEST_P(SdlDemo, ClicksReachTheAreasAndTheScreenShowsThem) {
   const bool composited = GetParam();
   if (!Have("Xvfb") || !Have("xdotool") || (composited && !Have("xcompmgr")))
     GTEST_SKIP() << "Xvfb, xdotool or xcompmgr missing";
-  // A display number nobody uses.
-  int number = 80 + static_cast<int>(getpid() % 100);
-  while (access(("/tmp/.X11-unix/X" + std::to_string(number)).c_str(), F_OK) == 0 ||
-         access(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), F_OK) == 0)
-    ++number;
-  const std::string display = ":" + std::to_string(number);
-  Child xvfb({"Xvfb", display, "-screen", "0", "800x600x24", "-nolisten", "tcp"}, {}, false);
-  ASSERT_TRUE(xvfb.Running());
-  Display* x = nullptr;
-  for (int i = 0; i < 100 && !x; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    x = XOpenDisplay(display.c_str());
-  }
-  ASSERT_TRUE(x) << "Xvfb did not start";
-  std::unique_ptr<Child> compositor;
-  if (composited) {
-    compositor = std::make_unique<Child>(std::vector<std::string>{"xcompmgr"},
-                                         std::vector<std::string>{"DISPLAY=" + display}, false);
-    char name[32];
-    std::snprintf(name, sizeof name, "_NET_WM_CM_S%d", DefaultScreen(x));
-    Atom cm = XInternAtom(x, name, False);
-    for (int i = 0; i < 100 && XGetSelectionOwner(x, cm) == None; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  XServer server(composited);
+  ASSERT_TRUE(server.display) << "Xvfb did not start";
+  const std::string& display = server.name;
+  Display* x = server.display;
 
   TempDir temp;
   std::string suppressions = temp.Sub("lsan.supp");
@@ -218,8 +240,74 @@ TEST_P(SdlDemo, ClicksReachTheAreasAndTheScreenShowsThem) {
   XRun(display, "xdotool key Escape");
   EXPECT_EQ(demo.WaitForLine("result", 5000), "result 2");
   EXPECT_TRUE(demo.Wait(5000));
-  compositor.reset();
-  XCloseDisplay(x);
+}
+
+// The sdl backend in this process: a frame with a transparent hole shapes the window
+// without a compositor, and reaches the screen through a 32-bit visual with one.
+TEST_P(SdlDemo, PresentedAlphaShapesTheWindowOrReachesTheCompositor) {
+  const bool composited = GetParam();
+  if (!Have("Xvfb") || (composited && !Have("xcompmgr")))
+    GTEST_SKIP() << "Xvfb or xcompmgr missing";
+  XServer server(composited);
+  ASSERT_TRUE(server.display);
+  setenv("DISPLAY", server.name.c_str(), 1);
+  VexUI::Port::Backend::Select("sdl");
+  ASSERT_STREQ(VexUI::Port::Backend::Get().GetName(), "sdl");
+  using namespace VexUI;
+  WNDCLASS cls;
+  cls.lpfnWndProc = Port::DefWindowProc;
+  cls.lpszClassName = L"SdlShapeProbe";
+  Port::RegisterClass(cls);
+  HWND hwnd = Port::CreateWindowEx(0, L"SdlShapeProbe", L"shape probe", WS_POPUP | WS_VISIBLE,
+                                   50, 60, 100, 80, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(hwnd);
+  Port::Surface* s = Port::GetWindowSurface(hwnd);
+  ASSERT_TRUE(s);
+  s->FillRect(RECT{0, 0, 100, 80}, 0xFFFF0000);
+  s->FillRect(RECT{20, 20, 50, 40}, 0x00000000);  // the hole
+  for (int i = 0; i < 20; ++i) {
+    Port::PumpPending();
+    Port::ValidateRect(hwnd, nullptr);
+    Port::PresentWindow(hwnd, RECT{0, 0, 100, 80});
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::string id = XRun(server.name, "xdotool search --sync --name 'shape probe'");
+  ASSERT_FALSE(id.empty());
+  ::Window xwin = std::stoul(id);
+  XWindowAttributes attributes;
+  ASSERT_TRUE(XGetWindowAttributes(server.display, xwin, &attributes));
+  if (composited) {
+    EXPECT_EQ(attributes.depth, 32);
+    // The hole shows what lies beneath (the root's background, as outside the window), the
+    // rest the window's red.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    XImage* image =
+        XGetImage(server.display, DefaultRootWindow(server.display), 0, 0, 200, 200, AllPlanes, ZPixmap);
+    ASSERT_TRUE(image);
+    unsigned long beneath = XGetPixel(image, 10, 10) & 0xFFFFFF;
+    EXPECT_NE(beneath, 0xFF0000u);
+    EXPECT_EQ(XGetPixel(image, 55, 65) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(XGetPixel(image, 80, 90) & 0xFFFFFF, beneath);
+    XDestroyImage(image);
+  } else {
+    EXPECT_EQ(attributes.depth, 24);
+    int count = 0, ordering = 0;
+    XRectangle* rects = XShapeGetRectangles(server.display, xwin, ShapeBounding, &count, &ordering);
+    auto inside = [&](int px, int py) {
+      for (int i = 0; i < count; ++i)
+        if (px >= rects[i].x && px < rects[i].x + rects[i].width && py >= rects[i].y &&
+            py < rects[i].y + rects[i].height)
+          return true;
+      return false;
+    };
+    EXPECT_TRUE(inside(5, 5));
+    EXPECT_TRUE(inside(99, 79));
+    EXPECT_FALSE(inside(30, 30));
+    EXPECT_TRUE(inside(50, 30));
+    if (rects) XFree(rects);
+  }
+  Port::DestroyWindow(hwnd);
+  Port::Backend::Select("headless");
 }
 
 INSTANTIATE_TEST_SUITE_P(Plain, SdlDemo, ::testing::Values(false));
