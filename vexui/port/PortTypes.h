@@ -132,7 +132,7 @@ inline LPARAM MAKELPARAM(int lo, int hi) {
 inline int GET_WHEEL_DELTA_WPARAM(WPARAM wp) { return static_cast<int16_t>((wp >> 16) & 0xFFFF); }
 inline WORD GET_KEYSTATE_WPARAM(WPARAM wp) { return LOWORD(wp); }
 
-inline HWND HWND_TOP = nullptr;
+inline HWND const HWND_TOP = nullptr;
 inline HWND const HWND_BOTTOM = reinterpret_cast<HWND>(1);
 inline HWND const HWND_TOPMOST = reinterpret_cast<HWND>(-1);
 inline HWND const HWND_NOTOPMOST = reinterpret_cast<HWND>(-2);
