@@ -4,9 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <vector>
+
+#include "vexui/port/PortTypes.h"
 
 namespace VexUI {
+
+class MWindow;
 
 // The application instance: the handle whose resources the toolkit reads. On Linux the
 // program passes its main module handle (dlopen(nullptr)).
@@ -31,12 +37,25 @@ class Manager {
   // The highlight colour, ARGB.
   static uint32_t GetSelectColor();
 
+  // A message loop for windows run without ShowModal: translates and dispatches every
+  // message until WM_QUIT, dropping messages while Alt and F4 are both held. Returns the
+  // quit code.
+  static int MessageLoop();
+  // 1 while Alt and F4 are both held down.
+  static int PreTranslateMessage(const MSG* msg);
+  // A registry of the program's windows (UI thread).
+  static void AddWnd(MWindow* window);
+  static void DeleteWnd(MWindow* window);
+  static std::vector<MWindow*> GetWnds();
+
  private:
   static HINSTANCE m_hInstance;
   static std::wstring m_fontname;
   static int m_fontwidth;
   static std::wstring m_dev_name;
   static uint32_t m_select_color;
+  static std::mutex m_wndMutex;
+  static std::vector<MWindow*> m_wnds;  // m_wndMutex
 };
 
 }  // namespace VexUI

@@ -1,0 +1,158 @@
+// MDialog: dialog dispatch, creation and resizing, and the close codes.
+#include "vexui/core/MDialog.h"
+
+#include "vexui/core/ControlNotify.h"
+
+namespace VexUI {
+
+MDialog::MDialog() = default;
+
+MDialog::~MDialog() {
+  // The window goes first, while the dialog's handlers can still run.
+  if (Port::IsWindow(m_hWnd)) Port::DestroyWindow(m_hWnd);
+  m_pm.DestroyData();
+}
+
+LRESULT MDialog::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  CPoint point(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+  UINT flags = static_cast<UINT>(wParam);
+  // The application sees each message in its own handler first; results are ignored.
+  switch (msg) {
+    case WM_CREATE: OnCreate(reinterpret_cast<CREATESTRUCT*>(lParam)); break;
+    case WM_DESTROY: OnDestroy(); break;
+    case WM_SIZE: OnSize(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam)); break;
+    case WM_PAINT: OnPaint(); break;
+    case WM_CLOSE: OnClose(); break;
+    case WM_WINDOWPOSCHANGING: OnWindowPosChanging(reinterpret_cast<WINDOWPOS*>(lParam)); break;
+    case WM_WINDOWPOSCHANGED: OnWindowPosChanged(reinterpret_cast<WINDOWPOS*>(lParam)); break;
+    case WM_NCACTIVATE: OnNcActivate(static_cast<int>(wParam)); break;
+    case WM_TIMER: OnTimer(wParam); break;
+    case WM_MOUSEMOVE: OnMouseMove(flags, point); break;
+    case WM_MOUSEWHEEL:
+      OnMouseWheel(LOWORD(wParam), static_cast<short>(GET_WHEEL_DELTA_WPARAM(wParam)), point);
+      break;
+    case WM_LBUTTONDOWN: OnLButtonDown(flags, point); break;
+    case WM_LBUTTONUP: OnLButtonUp(flags, point); break;
+    case WM_LBUTTONDBLCLK: OnLButtonDblClk(flags, point); break;
+    case WM_RBUTTONDOWN: OnRButtonDown(flags, point); break;
+    case WM_RBUTTONUP: OnRButtonUp(flags, point); break;
+    case WM_RBUTTONDBLCLK: OnRButtonDblClk(flags, point); break;
+    case WM_MOUSEHOVER: OnMouseHover(wParam, lParam); break;
+    case WM_MOUSELEAVE: OnMouseLeave(wParam, lParam); break;
+    default: break;
+  }
+  if (msg == WM_ERASEBKGND) return 1;
+  if (msg == WM_VEX_CLOSE) return OnUserCloseWindow(wParam, lParam);
+  if (LRESULT r = m_pm.OnWindowMessage(msg, wParam, lParam)) return r;
+  return CallPrevious(msg, wParam, lParam);
+}
+
+int MDialog::PreTranslateMessage(MSG* msg) { return m_pm.PreTranslateMessage(msg); }
+
+int MDialog::OnInitDialog() {
+  m_pm.Init(m_hWnd, this);
+  CRect client;
+  GetClientRect(client);
+  m_rcClient = client;
+  InitUI(client);
+  return 1;
+}
+
+void MDialog::OnDestroyMessage(HWND) {
+  m_pm.DestroyData();
+  PostNcDestroy();
+}
+
+CPoint MDialog::GetAirBladderPoint(MControl* control, int) {
+  if (!control) return CPoint();
+  const CRect& r = control->GetRect();
+  CPoint p((r.left + r.right) / 2, r.top);
+  ClientToScreen(p);
+  return p;
+}
+
+void MDialog::OnMinimize() { ShowWindow(SW_MINIMIZE); }
+void MDialog::OnMaximize() { ShowWindow(Port::IsZoomed(m_hWnd) ? SW_RESTORE : SW_MAXIMIZE); }
+void MDialog::InitUI(const CRect&) {}
+void MDialog::UISize(const CRect&) {}
+LRESULT MDialog::OnMessage(UINT, UINT, WPARAM, LPARAM) { return 0; }
+
+LRESULT MDialog::OnUserCloseWindow(WPARAM wParam, LPARAM lParam) {
+  PostMessageW(WM_CLOSE, wParam, lParam);
+  return 1;
+}
+
+int MDialog::OnCreate(CREATESTRUCT*) {
+  // No caption or sizing frame: the dialog draws all of itself.
+  DWORD style = GetStyle();
+  style = (style & 0xFF3BFFFF) | 0x06000008;
+  Port::SetWindowLong(m_hWnd, GWL_STYLE, static_cast<intptr_t>(style));
+  return 1;
+}
+
+int MDialog::OnSize(UINT type, int, int) {
+  if (type != SIZE_MINIMIZED) SetupBackTranslucent();
+  CRect client;
+  GetClientRect(client);
+  m_rcClient = client;
+  if (client.Width() > 1 && client.Height() > 1) UISize(client);
+  InvalidateRect(&client, 0);
+  return 0;
+}
+
+int MDialog::OnMouseMove(UINT, const CPoint&) { return 0; }
+int MDialog::OnMouseLeave(WPARAM, LPARAM) { return 0; }
+int MDialog::OnMouseHover(WPARAM, LPARAM) { return 0; }
+int MDialog::OnMouseWheel(UINT, short, const CPoint&) { return 0; }
+int MDialog::OnLButtonDown(UINT, const CPoint&) { return 0; }
+int MDialog::OnLButtonUp(UINT, const CPoint&) { return 0; }
+int MDialog::OnLButtonDblClk(UINT, const CPoint&) { return 0; }
+int MDialog::OnRButtonDown(UINT, const CPoint&) { return 0; }
+int MDialog::OnRButtonUp(UINT, const CPoint&) { return 0; }
+int MDialog::OnRButtonDblClk(UINT, const CPoint&) { return 0; }
+int MDialog::OnKeyDown(UINT, UINT, UINT) { return 0; }
+int MDialog::OnNcHitTest(const CPoint&) { return 0; }
+int MDialog::OnGetMinMaxInfo(MINMAXINFO*) { return 0; }
+int MDialog::OnNcCalcSize(int, void*) { return 0; }
+int MDialog::OnNcActivate(int) { return 0; }
+int MDialog::OnWindowPosChanging(WINDOWPOS*) { return 1; }
+int MDialog::OnWindowPosChanged(WINDOWPOS*) { return 1; }
+int MDialog::OnPaint() { return 0; }
+void MDialog::OnTimer(uintptr_t) {}
+int MDialog::OnNcPaint() { return 0; }
+int MDialog::OnClose() { return 1; }
+int MDialog::OnDestroy() { return 0; }
+int MDialog::PostNcDestroy() { return 0; }
+
+LRESULT MDialog::OnBaseMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) {
+  return OnMessage(id, code, wParam, lParam);
+}
+
+LRESULT MDialog::OnControlUpdate(const CRect& rect, int update, MControl* control) {
+  return m_pm.OnControlUpdate(rect, update, control);
+}
+
+MControl* MDialog::CreateControl(const std::wstring& className, UINT id, const CRect& rect,
+                                 const wchar_t* text, int a, int b) {
+  return m_pm.CreateControl(CONTROL_KIND_CONTROL, this, className, id, rect, text, a, b);
+}
+
+MControl* MDialog::CreateArea(const std::wstring& className, UINT id, const CRect& rect,
+                              const wchar_t* text, int a, int b) {
+  return m_pm.CreateControl(CONTROL_KIND_AREA, this, className, id, rect, text, a, b);
+}
+
+void MDialog::SetupBackTranslucent() {
+  // Layered presentation (per-pixel or constant alpha) belongs to the painting path; the
+  // initial values ask for nothing.
+  if (m_alpha != 255 || m_colorKey != 0xFFFFFF) {
+    ModifyExStyle(0, WS_EX_LAYERED);
+    m_pm.SetLayeredWindow(1);
+  }
+}
+
+void MDialog::PostClose(UINT code) {
+  if (Port::IsWindow(m_hWnd)) PostMessageW(WM_VEX_CLOSE, code, 0);
+}
+
+}  // namespace VexUI

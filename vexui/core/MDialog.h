@@ -1,0 +1,97 @@
+// MDialog: the window that hosts controls. It embeds a PaintManager, turns window messages
+// into calls of its own overridable handlers and then into the routing that reaches the
+// controls, receives the controls' notifications in OnMessage and closes with a result
+// code (DoOK, DoCancel, ...).
+#pragma once
+
+#include <string>
+
+#include "vexui/core/MObject.h"
+#include "vexui/core/MWindow.h"
+#include "vexui/core/PaintManager.h"
+
+namespace VexUI {
+
+class MDialog : public MWindow, public MObject {
+ public:
+  MDialog();
+  ~MDialog() override;
+
+  // --- MWindow operations ---
+  LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
+  int PreTranslateMessage(MSG* msg) override;
+  int OnInitDialog() override;
+  void OnDestroyMessage(HWND hwnd) override;
+
+  // --- MDialog operations, in slot order ---
+  virtual CPoint GetAirBladderPoint(MControl* control, int type);
+  virtual void OnMinimize();
+  virtual void OnMaximize();
+  virtual void InitUI(const CRect& rect);
+  virtual void UISize(const CRect& rect);
+  virtual LRESULT OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam);
+  virtual LRESULT OnUserCloseWindow(WPARAM wParam, LPARAM lParam);
+  virtual int OnCreate(CREATESTRUCT* createStruct);
+  virtual int OnSize(UINT type, int width, int height);
+  virtual int OnMouseMove(UINT flags, const CPoint& point);
+  virtual int OnMouseLeave(WPARAM wParam, LPARAM lParam);
+  virtual int OnMouseHover(WPARAM wParam, LPARAM lParam);
+  virtual int OnMouseWheel(UINT flags, short delta, const CPoint& point);
+  virtual int OnLButtonDown(UINT flags, const CPoint& point);
+  virtual int OnLButtonUp(UINT flags, const CPoint& point);
+  virtual int OnLButtonDblClk(UINT flags, const CPoint& point);
+  virtual int OnRButtonDown(UINT flags, const CPoint& point);
+  virtual int OnRButtonUp(UINT flags, const CPoint& point);
+  virtual int OnRButtonDblClk(UINT flags, const CPoint& point);
+  virtual int OnKeyDown(UINT key, UINT repeat, UINT flags);
+  virtual int OnNcHitTest(const CPoint& point);
+  virtual int OnGetMinMaxInfo(MINMAXINFO* info);
+  virtual int OnNcCalcSize(int calcValid, void* params);
+  virtual int OnNcActivate(int active);
+  virtual int OnWindowPosChanging(WINDOWPOS* pos);
+  virtual int OnWindowPosChanged(WINDOWPOS* pos);
+  virtual int OnPaint();
+  virtual void OnTimer(uintptr_t id);
+  virtual int OnNcPaint();
+  virtual int OnClose();
+  virtual int OnDestroy();
+  virtual int PostNcDestroy();
+
+  // --- MObject side ---
+  const wchar_t* GetClassNameW() const override { return L"MDialog"; }
+  LRESULT OnBaseMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override;
+  LRESULT OnControlUpdate(const CRect& rect, int update, MControl* control) override;
+
+  // --- controls ---
+  MControl* CreateControl(const std::wstring& className, UINT id, const CRect& rect,
+                          const wchar_t* text, int a, int b);
+  MControl* CreateArea(const std::wstring& className, UINT id, const CRect& rect,
+                       const wchar_t* text, int a, int b);
+  MControl* GetControl(UINT id) { return m_pm.GetControl(id); }
+  std::vector<MControl*>& GetControls() { return m_pm.GetControls(); }
+  void SetFocusControl(MControl* control) { m_pm.SetFocusControl(control); }
+  PaintManager& GetPaintManager() { return m_pm; }
+
+  void DoOK() { PostClose(IDOK); }
+  void DoCancel() { PostClose(IDCANCEL); }
+  void DoClose() { PostClose(IDCANCEL); }
+  void DoYes() { PostClose(IDYES); }
+  void DoNo() { PostClose(IDNO); }
+  void EnableWndDrag(int on) { m_pm.EnableWndDrag(on); }
+  void SetLayeredWindow(int on) { m_pm.SetLayeredWindow(on); }
+  void SetupBackTranslucent();
+  void SetTooltipCtrlID(UINT id) { m_pm.SetTooltipCtrlID(id); }
+  UINT GetTooltipCtrlID() const { return m_pm.GetTooltipCtrlID(); }
+  const CRect& GetClientRectCached() const { return m_rcClient; }
+
+ protected:
+  void PostClose(UINT code);
+
+  PaintManager m_pm;
+  COLORREF m_colorKey = 0xFFFFFF;
+  int m_alpha = 255;
+  int m_messageOffset = 0;
+  CRect m_rcClient;
+};
+
+}  // namespace VexUI

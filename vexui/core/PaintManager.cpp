@@ -1,0 +1,487 @@
+// PaintManager: control ownership, the window's input routing, redraw requests and the
+// paint pass.
+#include "vexui/core/PaintManager.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "vexui/core/ControlNotify.h"
+#include "vexui/core/MWindow.h"
+#include "vexui/port/VirtualKeys.h"
+#include "vexui/port/Window.h"
+
+namespace VexUI {
+
+namespace {
+uint32_t Argb(COLORREF c, uint32_t alpha) {
+  return (alpha << 24) | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+const CPoint kNowhere(-1, -1);
+}  // namespace
+
+PaintManager::PaintManager() = default;
+
+PaintManager::~PaintManager() { DestroyData(); }
+
+void PaintManager::Init(HWND hwnd, MWindow* window) {
+  if (!Port::IsWindow(hwnd)) return;
+  m_hWnd = hwnd;
+  m_pWindow = window;
+  m_bInit = 1;
+  m_released = false;
+}
+
+void PaintManager::DestroyData() {
+  if (m_released) return;
+  m_released = true;
+  {
+    std::lock_guard lock(m_tickMutex);
+    m_ticks.clear();
+  }
+  std::vector<MControl*> areas, controls;
+  {
+    CriticalLock lock(m_areasLock);
+    areas.swap(m_areas);
+  }
+  {
+    CriticalLock lock(m_controlsLock);
+    controls.swap(m_controls);
+  }
+  m_pHover = m_pFocus = nullptr;
+  for (MControl* a : areas) delete a;
+  for (MControl* c : controls) delete c;
+  m_bInit = 0;
+}
+
+// --- controls ---
+
+MControl* PaintManager::CreateControl(int kind, MObject* parent, const std::wstring& className,
+                                      UINT id, const CRect& rect, const wchar_t* text, int a,
+                                      int b) {
+  MControl* control =
+      ControlFactory::Construct(FactoryKind::Window, className, parent, id, rect, text, a, b);
+  if (!control) return nullptr;
+  control->SetManager(this);
+  if (kind == CONTROL_KIND_AREA) {
+    CriticalLock lock(m_areasLock);
+    m_areas.push_back(control);
+  } else if (kind == CONTROL_KIND_CONTROL) {
+    CriticalLock lock(m_controlsLock);
+    m_controls.push_back(control);
+  }
+  return control;
+}
+
+MControl* PaintManager::CreateControl(MObject* parent, const std::wstring& className, UINT id,
+                                      const CRect& rect, const wchar_t* text, int a, int b) {
+  return CreateControl(CONTROL_KIND_CONTROL, parent, className, id, rect, text, a, b);
+}
+
+MControl* PaintManager::CreateArea(MObject* parent, const std::wstring& className, UINT id,
+                                   const CRect& rect, const wchar_t* text, int a, int b) {
+  return CreateControl(CONTROL_KIND_AREA, parent, className, id, rect, text, a, b);
+}
+
+MControl* PaintManager::GetControl(UINT id) {
+  {
+    CriticalLock lock(m_controlsLock);
+    for (MControl* c : m_controls) {
+      if (c->GetControlID() == id) return c;
+      if (MControl* found = c->GetControl(id)) return found;
+    }
+  }
+  CriticalLock lock(m_areasLock);
+  for (MControl* a : m_areas) {
+    if (a->GetControlID() == id) return a;
+    if (MControl* found = a->GetControl(id)) return found;
+  }
+  return nullptr;
+}
+
+void PaintManager::ForgetControl(MControl* control) {
+  if (m_pHover == control) m_pHover = nullptr;
+  if (m_pFocus == control) m_pFocus = nullptr;
+  DeleteQxTimer(control);
+}
+
+// --- focus ---
+
+void PaintManager::SetFocusControl(MControl* control) {
+  if (control == m_pFocus) return;
+  if (m_pFocus) m_pFocus->SetControlFocus(0);
+  if (control) control->SetControlFocus(1);
+  m_pFocus = control;
+}
+
+namespace {
+bool Focusable(MControl* c) { return c->IsVisible() && c->IsEnabled() && c->IsTabStop(); }
+
+template <class It>
+MControl* NextFocusable(It begin, It end, MControl* focus) {
+  It at = focus ? std::find(begin, end, focus) : end;
+  if (at != end)
+    for (It it = std::next(at); it != end; ++it)
+      if (Focusable(*it)) return *it;
+  // Wrap to the start only when the focus control was in the list or there was none.
+  if (at == end && focus) return nullptr;
+  for (It it = begin; it != end; ++it)
+    if (Focusable(*it)) return *it;
+  return nullptr;
+}
+}  // namespace
+
+MControl* PaintManager::GetNextFocusableControl() {
+  CriticalLock lock(m_controlsLock);
+  return NextFocusable(m_controls.begin(), m_controls.end(), m_pFocus);
+}
+
+MControl* PaintManager::GetPrevFocusableControl() {
+  CriticalLock lock(m_controlsLock);
+  return NextFocusable(m_controls.rbegin(), m_controls.rend(), m_pFocus);
+}
+
+// --- dispatch ---
+
+LRESULT PaintManager::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  {
+    // A control that handles a raw message stops the manager's own handling; the result 0
+    // lets the default procedure run as well.
+    CriticalLock lock(m_controlsLock);
+    for (MControl* c : m_controls)
+      if (c->OnWindowMessage(msg, wParam, lParam)) return 0;
+  }
+  UINT flags = LOWORD(wParam);
+  CPoint point(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+  switch (msg) {
+    case WM_PAINT:
+      return OnPaint();
+    case WM_GETMINMAXINFO: {
+      auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+      if (!info) return 1;
+      if (m_minTrack.cx > 0) info->ptMinTrackSize.x = m_minTrack.cx;
+      if (m_minTrack.cy > 0) info->ptMinTrackSize.y = m_minTrack.cy;
+      if (m_maxTrack.cx > 0) info->ptMaxTrackSize.x = info->ptMaxSize.x = m_maxTrack.cx;
+      if (m_maxTrack.cy > 0) info->ptMaxTrackSize.y = info->ptMaxSize.y = m_maxTrack.cy;
+      return 1;
+    }
+    case WM_CREATE: case WM_DESTROY: case WM_SIZE: case WM_CHAR: case WM_MOUSEHOVER:
+      return 1;
+    case WM_NCDESTROY:
+      DestroyData();
+      return 1;
+    case WM_NCACTIVATE:
+      return OnNcActivate(wParam != 0);
+    case WM_KEYDOWN: case WM_SYSKEYDOWN:
+      return OnKeyDown(static_cast<UINT>(wParam));
+    case WM_KEYUP: case WM_SYSKEYUP:
+      return 0;
+    case WM_COMMAND: case WM_CTLCOLOREDIT: case WM_CTLCOLORSTATIC: {
+      // A native child window answers its own notifications and colours.
+      HWND child = reinterpret_cast<HWND>(lParam);
+      if (child && Port::IsWindow(child)) return Port::SendMessage(child, msg + OCM_BASE, wParam, lParam);
+      return 0;
+    }
+    case WM_TIMER:
+      return 0;
+    case WM_MOUSEMOVE: return OnMouseMove(flags, point);
+    case WM_MOUSELEAVE: return OnMouseLeave();
+    case WM_MOUSEWHEEL: return OnMouseWheel(wParam, lParam);
+    case WM_LBUTTONDOWN: return OnButtonDown(false, flags, point);
+    case WM_RBUTTONDOWN: return OnButtonDown(true, flags, point);
+    case WM_LBUTTONUP: return OnButtonUp(false, flags, point);
+    case WM_RBUTTONUP: return OnButtonUp(true, flags, point);
+    case WM_LBUTTONDBLCLK: return OnButtonDblClk(false, flags, point);
+    case WM_RBUTTONDBLCLK: return OnButtonDblClk(true, flags, point);
+    default:
+      return 0;
+  }
+}
+
+int PaintManager::PreTranslateMessage(const MSG* msg) {
+  if (!msg) return 0;
+  if ((msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) && msg->wParam == VK_TAB) {
+    UINT modifiers = MControl::GetModifierCode();
+    MControl* next = modifiers == 0      ? GetNextFocusableControl()
+                     : modifiers == 0x10 ? GetPrevFocusableControl()
+                                         : nullptr;
+    if (next && next != m_pFocus) {
+      SetFocusControl(next);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+bool PaintManager::Takes(MControl* c, UINT flags, const CPoint& point) {
+  return c && c->IsVisible() && c->GetRresponse() && c->PtInRect(point) &&
+         c->OnCheckMouseResponse(flags, point);
+}
+
+LRESULT PaintManager::OnMouseMove(UINT flags, CPoint point) {
+  if (!m_bTracking)
+    m_bTracking = Port::TrackMouseEvent(m_hWnd, TME_HOVER | TME_LEAVE, Port::kHoverTimeMs) ? 1 : 0;
+  if (m_bDragArmed && (flags & MK_LBUTTON)) {
+    // No control of this system arms a drag; the drag-and-drop source is not provided, so
+    // an armed drag ends here as if it had been dropped nowhere.
+    m_bDragArmed = 0;
+    m_bMousePressed = 0;
+    return 1;
+  }
+  if (m_pHover) {
+    if (m_pHover->PtInRect(point) && m_pHover->OnCheckMouseResponse(flags, point) && m_bTracking) {
+      m_pHover->OnMouseMove(flags, point);
+      return 1;
+    }
+    HideTooltip();
+  }
+  if (m_bMousePressed) return 1;
+  if (!m_bTracking) {
+    m_pHover = nullptr;
+    return 1;
+  }
+  MControl* hover = nullptr;
+  {
+    CriticalLock lock(m_controlsLock);
+    for (MControl* c : m_controls) {
+      c->OnMouseMove(flags, point);
+      if (c->PtInRect(point) && c->GetRresponse()) hover = c;
+    }
+  }
+  m_pHover = hover;
+  return 1;
+}
+
+LRESULT PaintManager::OnMouseLeave() {
+  HideTooltip();
+  m_bTracking = 0;
+  if (m_bMousePressed) return 1;
+  if (MControl* hover = m_pHover) {
+    m_pHover = nullptr;
+    hover->OnMouseMove(0, kNowhere);
+  }
+  return 1;
+}
+
+LRESULT PaintManager::OnMouseWheel(WPARAM wParam, LPARAM lParam) {
+  POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  Port::ScreenToClient(m_hWnd, p);
+  CPoint point(p);
+  int notches = GET_WHEEL_DELTA_WPARAM(wParam) / Port::kWheelDelta;
+  int direction = notches <= 0 ? 1 : 0;  // 1: towards the user
+  int handled = 0;
+  for (int step = 0; step < std::abs(notches); ++step) {
+    if (m_pHover && m_pHover->OnScroll(1, direction, point)) {
+      handled = 1;
+      continue;
+    }
+    CriticalLock lock(m_controlsLock);
+    for (MControl* c : m_controls)
+      if (c->OnScroll(1, direction, point)) {
+        handled = 1;
+        break;
+      }
+  }
+  return handled;
+}
+
+LRESULT PaintManager::OnButtonDown(bool right, UINT flags, CPoint point) {
+  (right ? m_bRDblClk : m_bLDblClk) = 0;
+  if (m_pFocus && m_pFocus != m_pHover) {
+    m_pFocus->SetControlFocus(0);
+    m_pFocus = nullptr;
+  }
+  MControl* hover = m_pHover;
+  if (Takes(hover, flags, point)) {
+    if (!right && hover->IsDragDrop() && hover->IsEnabled()) {
+      m_bDragArmed = 1;
+      m_dragPoint = point;
+    }
+    m_bMousePressed = 1;
+    if (right) m_bRPressed = 1;
+    // The control's own press routing moves the focus inside it.
+    m_pFocus = hover;
+    int handled = right ? hover->OnRButtonDown(flags, point) : hover->OnLButtonDown(flags, point);
+    if (!m_bCaptured) {
+      if (!m_pHover || m_pHover->OnCheckMouseResponse(flags, point)) Port::SetCapture(m_hWnd);
+      m_bCaptured = 1;
+      return 1;
+    }
+    return handled ? 1 : 0;
+  }
+  if (!right && m_bWindowDrag) {
+    // Pressing where no control takes the press moves the window while the button is held.
+    Port::ReleaseCapture();
+    POINT s = point;
+    Port::ClientToScreen(m_hWnd, s);
+    Port::SendMessage(m_hWnd, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(s.x, s.y));
+  }
+  return 1;
+}
+
+LRESULT PaintManager::OnButtonUp(bool right, UINT flags, CPoint point) {
+  if (m_bCaptured) {
+    Port::ReleaseCapture();
+    m_bCaptured = 0;
+  }
+  m_bMousePressed = 0;
+  if (right) m_bRPressed = 0;
+  MControl* hover = m_pHover;
+  if (hover && hover->IsVisible() && hover->GetRresponse()) {
+    CRect was = hover->GetRect();
+    if (right)
+      hover->OnRButtonUp(flags, point);
+    else
+      hover->OnLButtonUp(flags, point);
+    m_bLDblClk = 0;
+    if (m_pHover == hover && !was.PtInRect(point)) m_pHover = nullptr;
+  } else {
+    m_pHover = nullptr;
+  }
+  return 1;
+}
+
+LRESULT PaintManager::OnButtonDblClk(bool right, UINT flags, CPoint point) {
+  (right ? m_bRDblClk : m_bLDblClk) = 1;
+  MControl* hover = m_pHover;
+  if (hover && hover->IsVisible() && hover->GetRresponse()) {
+    CRect was = hover->GetRect();
+    if (right)
+      hover->OnRButtonDblClk(flags, point);
+    else
+      hover->OnLButtonDblClk(flags, point);
+    if (m_pHover == hover && !was.PtInRect(point)) m_pHover = nullptr;
+  }
+  return 1;
+}
+
+LRESULT PaintManager::OnKeyDown(UINT key) {
+  UINT modifiers = MControl::GetModifierCode();
+  if (m_pHover && m_pHover->OnKeyDown(key, 1, modifiers)) return 1;
+  CriticalLock lock(m_controlsLock);
+  for (MControl* c : m_controls)
+    if (c->OnKeyDown(key, 1, modifiers)) break;
+  return 1;
+}
+
+LRESULT PaintManager::OnNcActivate(bool active) {
+  m_bActive = active ? 1 : 0;
+  if (!active) {
+    m_bTracking = 0;
+    if (m_bCaptured && Port::GetCapture() == m_hWnd) Port::ReleaseCapture();
+    m_bCaptured = 0;
+    m_bLDblClk = 0;
+    MControl* hover = m_pHover;
+    m_pHover = nullptr;
+    if (m_bMousePressed) {
+      // The release the control will never see otherwise.
+      m_bMousePressed = 0;
+      m_bRPressed = 0;
+      if (hover) hover->OnLButtonUp(0, kNowhere);
+    } else if (hover) {
+      hover->OnMouseMove(0, kNowhere);
+    }
+  }
+  Invalidate();
+  return 1;
+}
+
+// --- redraw ---
+
+LRESULT PaintManager::OnControlUpdate(const CRect& rect, int update, MControl* control) {
+  if (!control) return 0;
+  if (update) control->SetUpdate(0, m_backColor);
+  CRect dirty = rect;
+  if (m_bInit) {
+    // Whatever lies over the control in drawing order is repainted with it.
+    bool passed = false;
+    auto visit = [&](std::vector<MControl*>& list) {
+      for (MControl* c : list) {
+        if (passed && c->IsVisible() && c->GetRect().Intersects(rect)) {
+          dirty = dirty.Union(c->GetRect());
+          c->SetUpdate(0, m_backColor);
+        }
+        if (c == control) passed = true;
+      }
+    };
+    {
+      CriticalLock lock(m_areasLock);
+      visit(m_areas);
+    }
+    CriticalLock lock(m_controlsLock);
+    visit(m_controls);
+  }
+  InvalidateRect(dirty, 0);
+  return 0;
+}
+
+void PaintManager::Invalidate() {
+  if (m_hWnd) Port::InvalidateRect(m_hWnd, nullptr, false);
+}
+
+void PaintManager::InvalidateRect(const CRect& rect, int erase) {
+  if (!m_hWnd) return;
+  if (m_bLayered)
+    Port::InvalidateRect(m_hWnd, nullptr, true);
+  else
+    Port::InvalidateRect(m_hWnd, &rect, erase != 0);
+}
+
+void PaintManager::SetBackColor(COLORREF back, COLORREF border) {
+  m_backColor = back;
+  m_borderColor = border;
+  Invalidate();
+}
+
+LRESULT PaintManager::OnPaint() {
+  RECT update;
+  if (!m_bInit || Port::IsIconic(m_hWnd) || !Port::GetUpdateRect(m_hWnd, update)) {
+    Port::ValidateRect(m_hWnd, nullptr);
+    return 1;
+  }
+  // Validate first: a redraw requested while this pass runs must cause the next one.
+  Port::ValidateRect(m_hWnd, nullptr);
+  Surface* dc = Port::GetWindowSurface(m_hWnd);
+  if (!dc || !dc->IsValid()) return 1;
+  CRect client(0, 0, dc->Width(), dc->Height());
+  CRect clip = m_bLayered ? client : CRect(update).Intersect(client);
+  if (m_bLayered) dc->FillRect(clip, 0);
+  // The background: the border colour with the back colour inset by one pixel, clipped.
+  CRect inner = client;
+  inner.Deflate(1);
+  dc->FillRect(clip.Intersect(client), Argb(m_borderColor, 254));
+  dc->FillRect(clip.Intersect(inner), Argb(m_backColor, 254));
+  {
+    CriticalLock lock(m_areasLock);
+    for (MControl* a : m_areas) a->Draw(*dc, clip);
+  }
+  {
+    CriticalLock lock(m_controlsLock);
+    for (MControl* c : m_controls) c->Draw(*dc, clip);
+  }
+  Port::PresentWindow(m_hWnd, clip);
+  return 1;
+}
+
+// --- tooltip state ---
+
+void PaintManager::SetTooltip(const std::wstring& text, const CRect&) { m_tooltipText = text; }
+
+void PaintManager::HideTooltip() { m_tooltipText.clear(); }
+
+// --- ticks ---
+
+int PaintManager::AddMTimer(MControl* control) {
+  std::lock_guard lock(m_tickMutex);
+  m_ticks.push_back(control);
+  return 1;
+}
+
+int PaintManager::DeleteQxTimer(MControl* control) {
+  std::lock_guard lock(m_tickMutex);
+  auto it = std::find(m_ticks.begin(), m_ticks.end(), control);
+  if (it == m_ticks.end()) return 0;
+  m_ticks.erase(it);
+  return 1;
+}
+
+}  // namespace VexUI

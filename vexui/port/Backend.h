@@ -1,0 +1,66 @@
+// The table of functions a platform backend provides under the window registry: native
+// windows for top-level and popup windows, presentation of composed frames, the system
+// move loop, work areas, cursors, text input and the wait for events. Two backends exist:
+// "sdl" (SDL2 on X11) and "headless" (in-memory windows fed by tests); VEXUI_BACKEND picks
+// one, else sdl when a display is available.
+//
+// Threads: every method is called on the thread that first used the backend (the UI
+// thread), except Wake, which any thread may call.
+#pragma once
+
+#include <string>
+#include <thread>
+
+#include "vexui/port/PortTypes.h"
+
+namespace VexUI::Port {
+
+class Surface;
+
+enum class CursorId { Arrow, Wait, Cross, SizeWE, SizeNS, Hand, Help, IBeam, No };
+
+struct NativeWindowInfo {
+  RECT screenRect;
+  bool popup = false;    // override-redirect: never focused by the window manager
+  bool topmost = false;
+  bool decorated = false;
+  std::wstring title;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // The process's backend, chosen at first use.
+  static Backend& Get();
+  // Replaces the backend before any window exists (tests).
+  static void Select(const std::string& name);
+
+  virtual const char* GetName() const = 0;
+  // One line for diagnostics: the backend and how it presents (e.g. "sdl argb").
+  virtual std::string Describe() const { return GetName(); }
+  virtual bool CreateNative(HWND hwnd, const NativeWindowInfo& info) = 0;
+  virtual void DestroyNative(HWND hwnd) = 0;
+  virtual void ShowNative(HWND hwnd, bool show) = 0;
+  virtual void MoveNative(HWND hwnd, const RECT& screenRect) = 0;
+  // Raises the window and asks for the input focus (_NET_ACTIVE_WINDOW on X11).
+  virtual void RaiseNative(HWND hwnd) = 0;
+  virtual void SetTitle(HWND, const std::wstring&) {}
+  // Shows the composed frame of a top-level window; `dirty` is in client coordinates.
+  virtual void Present(HWND hwnd, const Surface& frame, const RECT& dirty) = 0;
+  // Hands the window to the window manager's move loop; false when there is none, and the
+  // layer then moves the window itself.
+  virtual bool BeginSystemMove(HWND hwnd, POINT screen) = 0;
+  virtual RECT GetWorkArea(POINT screen) = 0;
+  virtual void SetCursor(CursorId) {}
+  virtual void StartTextInput(HWND, const RECT&) {}
+  virtual void StopTextInput() {}
+  // Feeds native events that arrived into the input translation (UI thread).
+  virtual void PumpEvents() {}
+  // True when the thread's waits for messages must happen in the backend (SDL).
+  virtual bool WaitsOnThread(std::thread::id) const { return false; }
+  virtual void WaitEvents() {}
+  virtual void Wake() {}
+};
+
+}  // namespace VexUI::Port

@@ -1,0 +1,61 @@
+// The headless backend: windows exist only in memory, each presented frame is kept (and
+// saved as PNG into VEXUI_SAVE_FRAMES when set), and tests feed raw input through Input.h.
+//
+// Provides: native window bookkeeping, presentation into a kept frame, a configurable work
+// area, the cursor and text-input state for inspection. Does not provide: a window manager
+// (so the layer moves windows itself), real waiting on native events (queues wait on their
+// own condition variables).
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "vexui/port/Backend.h"
+#include "vexui/port/Surface.h"
+
+namespace VexUI::Port {
+
+class HeadlessBackend : public Backend {
+ public:
+  HeadlessBackend();
+
+  const char* GetName() const override { return "headless"; }
+  bool CreateNative(HWND hwnd, const NativeWindowInfo& info) override;
+  void DestroyNative(HWND hwnd) override;
+  void ShowNative(HWND hwnd, bool show) override;
+  void MoveNative(HWND hwnd, const RECT& screenRect) override;
+  void RaiseNative(HWND hwnd) override;
+  void Present(HWND hwnd, const Surface& frame, const RECT& dirty) override;
+  bool BeginSystemMove(HWND, POINT) override { return false; }
+  RECT GetWorkArea(POINT) override;
+  void SetCursor(CursorId cursor) override;
+  void StartTextInput(HWND hwnd, const RECT& rect) override;
+  void StopTextInput() override;
+
+  // Inspection for tests.
+  static HeadlessBackend* Active();  // null when another backend runs
+  void SetWorkArea(const RECT& rect);
+  // Copies the last presented frame of a window; false when none was presented.
+  bool CopyFrame(HWND hwnd, Surface& out);
+  int GetPresentCount(HWND hwnd);
+  CursorId GetCursor();
+  bool IsTextInputActive();
+
+ private:
+  struct Native {
+    RECT rect;
+    bool visible = false;
+    Surface frame;
+    int presents = 0;
+  };
+  std::mutex m_mutex;  // guards every member below
+  std::map<HWND, Native> m_windows;
+  RECT m_workArea{0, 0, 1920, 1040};
+  CursorId m_cursor = CursorId::Arrow;
+  bool m_textInput = false;
+  std::string m_saveFolder;
+  int m_savedFrames = 0;
+};
+
+}  // namespace VexUI::Port

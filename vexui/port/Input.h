@@ -1,0 +1,42 @@
+// Raw input into the platform layer. Both backends deliver pointer, button, wheel, key,
+// text, focus and close events of their native windows here, and this one translation
+// turns them into window messages: client coordinates as signed 16-bit halves, double
+// clicks, wheel deltas, hover and leave, capture, virtual-key messages with the key state,
+// characters, activation and focus, and the caption move loop. Tests call these directly
+// on the headless backend.
+//
+// Threads: call on the UI thread (the thread that owns the windows), as the activation and
+// focus messages are sent from here.
+#pragma once
+
+#include <string>
+
+#include "vexui/port/PortTypes.h"
+
+namespace VexUI::Port::Input {
+
+enum class Button { Left = 1, Middle = 2, Right = 3 };
+
+// `top` is the native window; x, y are relative to its client area (they may lie outside
+// it while the pointer is grabbed).
+void MouseMove(HWND top, int x, int y);
+void MouseButton(HWND top, Button button, bool down, int x, int y);
+// `notches` positive away from the user; `flipped` is the device's natural-scrolling flag
+// (the delta is then negated).
+void MouseWheel(HWND top, int notches, bool flipped, int x, int y);
+// The pointer left the native window.
+void MouseLeave(HWND top);
+// `vk` may be a side-specific modifier (VK_LSHIFT ...); messages carry the generic code.
+void Key(HWND top, UINT vk, bool down, bool repeat = false, UINT scanCode = 0);
+void Text(HWND top, const std::string& utf8);
+void FocusChanged(HWND top, bool gained);
+// The window manager's close button.
+void CloseRequest(HWND top);
+// The window manager moved or resized the window.
+void WindowMoved(HWND top, int x, int y);
+void WindowResized(HWND top, int width, int height);
+
+// Fixes the pointer's screen position (used by backends that know it exactly).
+POINT GetPointerPosition();
+
+}  // namespace VexUI::Port::Input

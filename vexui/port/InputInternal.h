@@ -1,0 +1,30 @@
+// Hooks between the window functions and the input translation. Internal to the platform
+// layer.
+#pragma once
+
+#include "vexui/port/PortTypes.h"
+
+namespace VexUI::Port {
+
+class MessageQueue;
+
+// The timer id under which the hover delay runs on a window.
+constexpr uintptr_t kHoverTimerId = ~uintptr_t{0} - 1;
+
+namespace InputInternal {
+// A window is being destroyed: forget it as capture, focus, active and pointer window;
+// returns the window to activate instead (its owner) when it was active.
+HWND ForgetWindow(HWND hwnd);
+// Updates the retrieving thread's key state from a message (when it is removed).
+void OnMessageRetrieved(MessageQueue& queue, const MSG& msg);
+// Turns a fired hover timer into WM_MOUSEHOVER; false when tracking ended meanwhile.
+bool MakeHoverMessage(MSG& msg);
+// A press on the caption (WM_NCLBUTTONDOWN with HTCAPTION): the move loop starts when the
+// pointer passes the drag threshold with the button held.
+void BeginMoveTracking(HWND hwnd, POINT screen);
+// Makes `hwnd` (or nothing) the active window, sending the activation messages.
+void Activate(HWND hwnd, WPARAM how);
+bool IsDisabledForInput(HWND hwnd);
+}  // namespace InputInternal
+
+}  // namespace VexUI::Port

@@ -1,0 +1,128 @@
+// The window and message interface of the toolkit's platform layer, with the semantics of
+// the Win32 calls of the same names: window classes, windows, per-thread message queues,
+// painting, timers, capture, focus and activation.
+//
+// Threads: a window belongs to the thread that created it. PostMessage, SendMessage,
+// InvalidateRect, EnableWindow, SetTimer and the queries may be called from any thread;
+// SendMessage to another thread's window waits for that thread to handle it (handling
+// messages sent to the caller meanwhile) and returns 0 when the window dies first.
+// Everything else runs on the window's thread.
+#pragma once
+
+#include <string>
+
+#include "vexui/port/Backend.h"
+#include "vexui/port/Messages.h"
+#include "vexui/port/PortTypes.h"
+
+namespace VexUI::Port {
+
+class Surface;
+
+constexpr UINT kDoubleClickTimeMs = 500;
+constexpr int kDoubleClickBox = 4;   // a second click within 4 x 4 pixels counts
+constexpr int kDragThreshold = 4;    // the move loop starts past this many pixels
+constexpr UINT kHoverTimeMs = 400;
+constexpr UINT kCaretBlinkMs = 530;
+constexpr int kWheelDelta = 120;
+
+// Window classes. GetClassInfo and superclassing search the system classes ("Edit",
+// "tooltips_class32", ...) first, then the application's.
+ATOM RegisterClass(const WNDCLASS& cls);
+ATOM RegisterSystemClass(const WNDCLASS& cls);
+bool UnregisterClass(const wchar_t* name);
+bool GetClassInfo(const wchar_t* name, WNDCLASS& out);
+UINT GetClassStyle(HWND hwnd);
+
+HWND CreateWindowEx(DWORD exStyle, const wchar_t* className, const wchar_t* title, DWORD style,
+                    int x, int y, int width, int height, HWND parent, void* menu,
+                    void* instance, void* param);
+bool DestroyWindow(HWND hwnd);
+bool IsWindow(HWND hwnd);
+// The parent of a child window, else the owner.
+HWND GetParent(HWND hwnd);
+HWND GetOwner(HWND hwnd);
+HWND GetRootWindow(HWND hwnd);
+
+bool ShowWindow(HWND hwnd, int cmd);
+bool IsWindowVisible(HWND hwnd);  // visible itself and all its parents
+bool IsIconic(HWND hwnd);
+bool IsZoomed(HWND hwnd);
+bool EnableWindow(HWND hwnd, bool enable);
+bool IsWindowEnabled(HWND hwnd);
+
+intptr_t GetWindowLong(HWND hwnd, int index);
+intptr_t SetWindowLong(HWND hwnd, int index, intptr_t value);
+bool SetProp(HWND hwnd, const std::wstring& name, void* value);
+void* GetProp(HWND hwnd, const std::wstring& name);
+void* RemoveProp(HWND hwnd, const std::wstring& name);
+
+bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+bool MoveWindow(HWND hwnd, int x, int y, int width, int height, bool repaint);
+bool GetWindowRect(HWND hwnd, RECT& rect);  // screen coordinates
+bool GetClientRect(HWND hwnd, RECT& rect);
+bool ClientToScreen(HWND hwnd, POINT& point);
+bool ScreenToClient(HWND hwnd, POINT& point);
+bool SetWindowText(HWND hwnd, const std::wstring& text);
+std::wstring GetWindowText(HWND hwnd);
+int GetWindowTextLength(HWND hwnd);  // -1 without a window
+// The work area of the monitor nearest to the point or window.
+RECT GetWorkArea(POINT screen);
+RECT GetWorkAreaOfWindow(HWND hwnd);
+// The window of this process under a screen point, deepest child first; null when none.
+HWND WindowFromPoint(POINT screen);
+
+// Painting. The update region (its bounding rectangle) is kept under the registry lock, so
+// invalidation works from any thread; WM_PAINT is produced while it is not empty and no
+// posted or input message waits.
+bool InvalidateRect(HWND hwnd, const RECT* rect, bool erase);
+bool ValidateRect(HWND hwnd, const RECT* rect);
+bool GetUpdateRect(HWND hwnd, RECT& rect);
+// The window's drawing surface, sized to its client area (window thread).
+Surface* GetWindowSurface(HWND hwnd);
+// Shows the surface's `dirty` rectangle on screen (window thread).
+void PresentWindow(HWND hwnd, const RECT& dirty);
+
+// Messages.
+bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// Sends without waiting for the result (the message still runs on the owner thread).
+bool SendNotifyMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+void PostQuitMessage(int exitCode);
+// 0 for WM_QUIT, else 1 (-1 is never returned: every handle is accepted).
+int GetMessage(MSG& msg, HWND filter, UINT first, UINT last);
+bool PeekMessage(MSG& msg, HWND filter, UINT first, UINT last, UINT flags);
+void WaitMessage();
+bool TranslateMessage(const MSG& msg);
+LRESULT DispatchMessage(const MSG& msg);
+LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// Dispatches every message available now without waiting; returns how many.
+int PumpPending();
+
+// Timers: WM_TIMER comes after WM_PAINT, at most one pending per timer; setting an
+// existing (window, id) replaces it.
+uintptr_t SetTimer(HWND hwnd, uintptr_t id, UINT periodMs, TIMERPROC callback);
+bool KillTimer(HWND hwnd, uintptr_t id);
+
+// Input state.
+HWND SetCapture(HWND hwnd);
+bool ReleaseCapture();
+HWND GetCapture();
+HWND SetFocus(HWND hwnd);
+HWND GetFocus();
+HWND SetActiveWindow(HWND hwnd);
+HWND GetActiveWindow();
+bool SetForegroundWindow(HWND hwnd);
+HWND GetForegroundWindow();
+bool TrackMouseEvent(HWND hwnd, DWORD flags, DWORD hoverTimeMs);
+// The key state as of the message being handled: bit 15 down, bit 0 toggled.
+short GetKeyState(int vk);
+// The key state now.
+short GetAsyncKeyState(int vk);
+void SetCursor(CursorId cursor);
+// Text input and the input method run only while an editor has the focus.
+void StartTextInput(HWND hwnd, const RECT& rect);
+void StopTextInput();
+
+}  // namespace VexUI::Port

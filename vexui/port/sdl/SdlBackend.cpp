@@ -1,0 +1,453 @@
+// The SDL2 backend, on X11.
+//
+// Provides: one SDL window per top-level or popup window (owned popups are
+// override-redirect, so the window manager never focuses them); presentation through the
+// window framebuffer (no acceleration), with a 32-bit ARGB visual when a compositor runs and
+// otherwise an opaque window shaped with XShape from the alpha of the presented frame;
+// the window manager's move loop (_NET_WM_MOVERESIZE) or none when no window manager runs;
+// raising with _NET_ACTIVE_WINDOW; work areas; system cursors plus a drawn help cursor;
+// text input and the input method only while an editor asks for them; waiting that wakes on
+// SDL events, on posts from other threads and at timer deadlines (through Wake).
+// Does not provide: child native windows (children are composed into their top-level
+// window's frame by the layer), window icons, drag and drop.
+//
+// Threads: SDL video runs only on the thread that created the backend (the UI thread);
+// Wake may be called from any thread.
+#include "vexui/port/sdl/SdlBackend.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
+#include <cairo.h>
+
+#include <atomic>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+#include "vexui/port/Input.h"
+#include "vexui/port/StringConv.h"
+#include "vexui/port/Surface.h"
+#include "vexui/port/Window.h"
+#include "vexui/port/sdl/SdlKeyTable.h"
+
+namespace VexUI::Port {
+
+namespace {
+
+class SdlBackend : public Backend {
+ public:
+  ~SdlBackend() override;
+  bool Start();
+
+  const char* GetName() const override { return "sdl"; }
+  std::string Describe() const override { return m_argbVisual ? "sdl argb" : "sdl shaped"; }
+  bool CreateNative(HWND hwnd, const NativeWindowInfo& info) override;
+  void DestroyNative(HWND hwnd) override;
+  void ShowNative(HWND hwnd, bool show) override;
+  void MoveNative(HWND hwnd, const RECT& screenRect) override;
+  void RaiseNative(HWND hwnd) override;
+  void SetTitle(HWND hwnd, const std::wstring& title) override;
+  void Present(HWND hwnd, const Surface& frame, const RECT& dirty) override;
+  bool BeginSystemMove(HWND hwnd, POINT screen) override;
+  RECT GetWorkArea(POINT screen) override;
+  void SetCursor(CursorId cursor) override;
+  void StartTextInput(HWND hwnd, const RECT& rect) override;
+  void StopTextInput() override;
+  void PumpEvents() override;
+  bool WaitsOnThread(std::thread::id thread) const override { return thread == m_thread; }
+  void WaitEvents() override;
+  void Wake() override;
+
+ private:
+  struct Native {
+    SDL_Window* window = nullptr;
+    ::Window xwindow = 0;
+    bool shaped = false;
+  };
+  bool OnUiThread() const { return std::this_thread::get_id() == m_thread; }
+  Native* Find(HWND hwnd);
+  HWND FromWindowId(Uint32 id);
+  ::Display* SdlDisplay(SDL_Window* window, ::Window* xwindow);
+  bool HasWindowManager(::Display* display);
+  void ApplyShape(Native& n, const Surface& frame);
+  SDL_Cursor* HelpCursor();
+  void Dispatch(const SDL_Event& e);
+
+  std::thread::id m_thread;
+  ::Display* m_display = nullptr;  // our own connection for queries before any window
+  bool m_argbVisual = false;
+  unsigned long m_argbVisualId = 0;
+  Uint32 m_wakeEvent = 0;
+  std::atomic<bool> m_wakePending{false};
+  std::atomic<bool> m_alive{false};
+  std::map<HWND, Native> m_windows;  // UI thread
+  std::map<CursorId, SDL_Cursor*> m_cursors;
+  SDL_Cursor* m_helpCursor = nullptr;
+};
+
+SdlBackend::~SdlBackend() {
+  m_alive = false;
+  for (auto& [h, n] : m_windows) SDL_DestroyWindow(n.window);
+  for (auto& [id, c] : m_cursors) SDL_FreeCursor(c);
+  if (m_helpCursor) SDL_FreeCursor(m_helpCursor);
+  if (m_display) XCloseDisplay(m_display);
+  SDL_Quit();
+}
+
+bool SdlBackend::Start() {
+  m_thread = std::this_thread::get_id();
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  m_display = XOpenDisplay(nullptr);
+  if (!m_display) return false;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  // Text input (and the input method) runs only while an editor has the focus.
+  SDL_StopTextInput();
+  m_wakeEvent = SDL_RegisterEvents(1);
+  // With a compositor, windows get a 32-bit visual so that per-pixel alpha reaches the
+  // screen; without one they stay opaque and are shaped.
+  int screen = DefaultScreen(m_display);
+  char name[32];
+  std::snprintf(name, sizeof name, "_NET_WM_CM_S%d", screen);
+  Atom cm = XInternAtom(m_display, name, False);
+  XVisualInfo vi;
+  if (XGetSelectionOwner(m_display, cm) != None &&
+      XMatchVisualInfo(m_display, screen, 32, TrueColor, &vi)) {
+    m_argbVisual = true;
+    m_argbVisualId = vi.visualid;
+  }
+  m_alive = true;
+  return true;
+}
+
+SdlBackend::Native* SdlBackend::Find(HWND hwnd) {
+  auto it = m_windows.find(hwnd);
+  return it == m_windows.end() ? nullptr : &it->second;
+}
+
+HWND SdlBackend::FromWindowId(Uint32 id) {
+  SDL_Window* w = SDL_GetWindowFromID(id);
+  for (auto& [h, n] : m_windows)
+    if (n.window == w) return h;
+  return nullptr;
+}
+
+::Display* SdlBackend::SdlDisplay(SDL_Window* window, ::Window* xwindow) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+  if (xwindow) *xwindow = info.info.x11.window;
+  return info.info.x11.display;
+}
+
+bool SdlBackend::CreateNative(HWND hwnd, const NativeWindowInfo& info) {
+  if (!OnUiThread()) return false;
+  Uint32 flags = SDL_WINDOW_HIDDEN;
+  if (!info.decorated) flags |= SDL_WINDOW_BORDERLESS;
+  if (info.popup) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_SKIP_TASKBAR;
+  if (info.topmost) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+  char visual[32] = "";
+  if (m_argbVisual) std::snprintf(visual, sizeof visual, "0x%lx", m_argbVisualId);
+  SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, visual);
+  const RECT& r = info.screenRect;
+  SDL_Window* w = SDL_CreateWindow(Utf8FromWide(info.title).c_str(), r.left, r.top,
+                                   std::max(r.right - r.left, 1), std::max(r.bottom - r.top, 1),
+                                   flags);
+  if (!w) return false;
+  Native n;
+  n.window = w;
+  SdlDisplay(w, &n.xwindow);
+  m_windows[hwnd] = n;
+  return true;
+}
+
+void SdlBackend::DestroyNative(HWND hwnd) {
+  Native* n = Find(hwnd);
+  if (!n) return;
+  SDL_DestroyWindow(n->window);
+  m_windows.erase(hwnd);
+}
+
+void SdlBackend::ShowNative(HWND hwnd, bool show) {
+  if (Native* n = Find(hwnd)) {
+    if (show)
+      SDL_ShowWindow(n->window);
+    else
+      SDL_HideWindow(n->window);
+  }
+}
+
+void SdlBackend::MoveNative(HWND hwnd, const RECT& r) {
+  Native* n = Find(hwnd);
+  if (!n) return;
+  int x, y, w, h;
+  SDL_GetWindowPosition(n->window, &x, &y);
+  SDL_GetWindowSize(n->window, &w, &h);
+  if (x != r.left || y != r.top) SDL_SetWindowPosition(n->window, r.left, r.top);
+  if (w != r.right - r.left || h != r.bottom - r.top)
+    SDL_SetWindowSize(n->window, std::max(r.right - r.left, 1), std::max(r.bottom - r.top, 1));
+}
+
+void SdlBackend::RaiseNative(HWND hwnd) {
+  if (Native* n = Find(hwnd)) SDL_RaiseWindow(n->window);  // _NET_ACTIVE_WINDOW under a WM
+}
+
+void SdlBackend::SetTitle(HWND hwnd, const std::wstring& title) {
+  if (Native* n = Find(hwnd)) SDL_SetWindowTitle(n->window, Utf8FromWide(title).c_str());
+}
+
+void SdlBackend::Present(HWND hwnd, const Surface& frame, const RECT& dirty) {
+  Native* n = Find(hwnd);
+  if (!n || !frame.IsValid()) return;
+  SDL_Surface* s = SDL_GetWindowSurface(n->window);
+  if (!s || s->format->BytesPerPixel != 4) return;
+  RECT r = IntersectRect(dirty, RECT{0, 0, std::min(s->w, frame.Width()), std::min(s->h, frame.Height())});
+  if (IsRectEmpty(r)) return;
+  frame.Flush();
+  if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+  for (int y = r.top; y < r.bottom; ++y) {
+    auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+    std::copy(frame.Row(y) + r.left, frame.Row(y) + r.right, dst + r.left);
+  }
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  SDL_Rect sr{r.left, r.top, r.right - r.left, r.bottom - r.top};
+  SDL_UpdateWindowSurfaceRects(n->window, &sr, 1);
+  if (!m_argbVisual) ApplyShape(*n, frame);
+}
+
+void SdlBackend::ApplyShape(Native& n, const Surface& frame) {
+  ::Display* d = SdlDisplay(n.window, nullptr);
+  if (!d || !n.xwindow) return;
+  // Runs of visible pixels, row by row, make the window's shape; a frame without any
+  // transparent pixel leaves the window unshaped.
+  std::vector<XRectangle> runs;
+  bool transparent = false;
+  for (int y = 0; y < frame.Height(); ++y) {
+    const uint32_t* row = frame.Row(y);
+    for (int x = 0; x < frame.Width();) {
+      if ((row[x] >> 24) == 0) {
+        transparent = true;
+        ++x;
+        continue;
+      }
+      int start = x;
+      while (x < frame.Width() && (row[x] >> 24) != 0) ++x;
+      runs.push_back(XRectangle{static_cast<short>(start), static_cast<short>(y),
+                                static_cast<unsigned short>(x - start), 1});
+    }
+  }
+  if (transparent) {
+    XShapeCombineRectangles(d, n.xwindow, ShapeBounding, 0, 0, runs.data(),
+                            static_cast<int>(runs.size()), ShapeSet, YXBanded);
+    n.shaped = true;
+  } else if (n.shaped) {
+    XShapeCombineMask(d, n.xwindow, ShapeBounding, 0, 0, None, ShapeSet);
+    n.shaped = false;
+  }
+  XFlush(d);
+}
+
+bool SdlBackend::HasWindowManager(::Display* d) {
+  Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  bool found = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type,
+                                  &format, &count, &after, &data) == Success &&
+               count == 1;
+  if (data) XFree(data);
+  return found;
+}
+
+bool SdlBackend::BeginSystemMove(HWND hwnd, POINT screen) {
+  Native* n = Find(hwnd);
+  if (!n) return false;
+  ::Display* d = SdlDisplay(n->window, nullptr);
+  if (!d || !HasWindowManager(d)) return false;
+  // The window manager takes the pointer; the implicit grab of the press must go first.
+  XUngrabPointer(d, CurrentTime);
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = n->xwindow;
+  e.xclient.message_type = XInternAtom(d, "_NET_WM_MOVERESIZE", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = screen.x;
+  e.xclient.data.l[1] = screen.y;
+  e.xclient.data.l[2] = 8;  // _NET_WM_MOVERESIZE_MOVE
+  e.xclient.data.l[3] = 1;  // left button
+  e.xclient.data.l[4] = 1;  // a normal application
+  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XFlush(d);
+  return true;
+}
+
+RECT SdlBackend::GetWorkArea(POINT p) {
+  int count = SDL_GetNumVideoDisplays();
+  SDL_Rect best{0, 0, 1920, 1080};
+  for (int i = 0; i < count; ++i) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(i, &bounds) != 0) continue;
+    bool inside = p.x >= bounds.x && p.y >= bounds.y && p.x < bounds.x + bounds.w &&
+                  p.y < bounds.y + bounds.h;
+    if (i == 0 || inside) SDL_GetDisplayUsableBounds(i, &best);
+    if (inside) break;
+  }
+  return RECT{best.x, best.y, best.x + best.w, best.y + best.h};
+}
+
+SDL_Cursor* SdlBackend::HelpCursor() {
+  if (m_helpCursor) return m_helpCursor;
+  // SDL has no help cursor: draw an arrow-sized question mark in a circle.
+  constexpr int kSize = 24;
+  Surface picture(kSize, kSize);
+  cairo_t* cr = cairo_create(picture.GetCairoSurface());
+  cairo_arc(cr, 12, 12, 10, 0, 6.2832);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_fill_preserve(cr);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_set_line_width(cr, 1.5);
+  cairo_stroke(cr);
+  cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+  cairo_set_font_size(cr, 16);
+  cairo_move_to(cr, 7.5, 18);
+  cairo_show_text(cr, "?");
+  cairo_destroy(cr);
+  picture.Flush();
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<uint32_t*>(picture.Row(0)), kSize, kSize, 32, picture.Stride(),
+      SDL_PIXELFORMAT_ARGB8888);
+  if (s) {
+    m_helpCursor = SDL_CreateColorCursor(s, 12, 12);
+    SDL_FreeSurface(s);
+  }
+  return m_helpCursor;
+}
+
+void SdlBackend::SetCursor(CursorId cursor) {
+  if (!OnUiThread()) return;
+  SDL_Cursor* c = nullptr;
+  if (cursor == CursorId::Help) {
+    c = HelpCursor();
+  } else {
+    auto it = m_cursors.find(cursor);
+    if (it != m_cursors.end()) {
+      c = it->second;
+    } else {
+      static const std::map<CursorId, SDL_SystemCursor> kSystem = {
+          {CursorId::Arrow, SDL_SYSTEM_CURSOR_ARROW}, {CursorId::Wait, SDL_SYSTEM_CURSOR_WAIT},
+          {CursorId::Cross, SDL_SYSTEM_CURSOR_CROSSHAIR}, {CursorId::SizeWE, SDL_SYSTEM_CURSOR_SIZEWE},
+          {CursorId::SizeNS, SDL_SYSTEM_CURSOR_SIZENS}, {CursorId::Hand, SDL_SYSTEM_CURSOR_HAND},
+          {CursorId::IBeam, SDL_SYSTEM_CURSOR_IBEAM}, {CursorId::No, SDL_SYSTEM_CURSOR_NO}};
+      c = m_cursors[cursor] = SDL_CreateSystemCursor(kSystem.at(cursor));
+    }
+  }
+  if (c) SDL_SetCursor(c);
+}
+
+void SdlBackend::StartTextInput(HWND hwnd, const RECT& rect) {
+  if (!OnUiThread()) return;
+  POINT o{rect.left, rect.top};
+  ClientToScreen(hwnd, o);
+  RECT root;
+  GetWindowRect(GetRootWindow(hwnd), root);
+  SDL_Rect r{o.x - root.left, o.y - root.top, rect.right - rect.left, rect.bottom - rect.top};
+  SDL_SetTextInputRect(&r);
+  SDL_StartTextInput();
+}
+
+void SdlBackend::StopTextInput() {
+  if (OnUiThread()) SDL_StopTextInput();
+}
+
+void SdlBackend::Dispatch(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_MOUSEMOTION:
+      if (HWND h = FromWindowId(e.motion.windowID)) Input::MouseMove(h, e.motion.x, e.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button > SDL_BUTTON_RIGHT) break;
+      if (HWND h = FromWindowId(e.button.windowID))
+        Input::MouseButton(h, static_cast<Input::Button>(e.button.button),
+                           e.type == SDL_MOUSEBUTTONDOWN, e.button.x, e.button.y);
+      break;
+    case SDL_MOUSEWHEEL:
+      if (HWND h = FromWindowId(e.wheel.windowID))
+        Input::MouseWheel(h, e.wheel.y, e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED,
+                          e.wheel.mouseX, e.wheel.mouseY);
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      UINT vk = VirtualKeyFromSdl(e.key.keysym.scancode, e.key.keysym.sym);
+      if (vk)
+        Input::Key(FromWindowId(e.key.windowID), vk, e.type == SDL_KEYDOWN, e.key.repeat != 0,
+                   static_cast<UINT>(e.key.keysym.scancode));
+      break;
+    }
+    case SDL_TEXTINPUT:
+      Input::Text(FromWindowId(e.text.windowID), e.text.text);
+      break;
+    case SDL_WINDOWEVENT: {
+      HWND h = FromWindowId(e.window.windowID);
+      if (!h) break;
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED: Input::FocusChanged(h, true); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: Input::FocusChanged(h, false); break;
+        case SDL_WINDOWEVENT_CLOSE: Input::CloseRequest(h); break;
+        case SDL_WINDOWEVENT_LEAVE: Input::MouseLeave(h); break;
+        case SDL_WINDOWEVENT_MOVED: Input::WindowMoved(h, e.window.data1, e.window.data2); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          Input::WindowResized(h, e.window.data1, e.window.data2);
+          break;
+        case SDL_WINDOWEVENT_EXPOSED: InvalidateRect(h, nullptr, false); break;
+        default: break;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void SdlBackend::PumpEvents() {
+  if (!OnUiThread()) return;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) Dispatch(e);
+  // Cleared only after the queue is drained: a wake-up event pushed meanwhile was either
+  // consumed above (its post is visible to the caller's next look at the queue) or is still
+  // waiting and ends the next wait at once.
+  m_wakePending = false;
+}
+
+void SdlBackend::WaitEvents() {
+  // Wakes on native events and on Wake (posts, sends and timers of other threads); the
+  // timeout only bounds a wait that something failed to wake.
+  SDL_WaitEventTimeout(nullptr, 500);
+}
+
+void SdlBackend::Wake() {
+  if (!m_alive || m_wakePending.exchange(true)) return;
+  SDL_Event e{};
+  e.type = m_wakeEvent;
+  SDL_PushEvent(&e);
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> CreateSdlBackend() {
+  auto backend = std::make_unique<SdlBackend>();
+  if (!backend->Start()) return nullptr;
+  return backend;
+}
+
+}  // namespace VexUI::Port
