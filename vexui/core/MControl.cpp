@@ -151,7 +151,28 @@ int MControl::TakeFocusOnPress() {
   return 1;
 }
 
-int MControl::OnLButtonDown(UINT flags, CPoint point) {
+// The handlers of one mouse button, so that both buttons share one routing. Only the left
+// button's double click is reported to the parent.
+struct MControl::ButtonRoute {
+  int (MControl::*down)(UINT, CPoint);
+  int (MControl::*up)(UINT, CPoint);
+  int (MControl::*dblClk)(UINT, CPoint);
+  int (MControl::*ownDown)(UINT, const CPoint&);
+  int (MControl::*ownUp)(UINT, const CPoint&);
+  int (MControl::*ownDblClk)(UINT, const CPoint&);
+  bool notifyDblClk;
+};
+
+const MControl::ButtonRoute MControl::kLeftButton = {
+    &MControl::OnLButtonDown,        &MControl::OnLButtonUp,        &MControl::OnLButtonDblClk,
+    &MControl::OnControlLButtonDown, &MControl::OnControlLButtonUp, &MControl::OnControlLButtonDblClk,
+    true};
+const MControl::ButtonRoute MControl::kRightButton = {
+    &MControl::OnRButtonDown,        &MControl::OnRButtonUp,        &MControl::OnRButtonDblClk,
+    &MControl::OnControlRButtonDown, &MControl::OnControlRButtonUp, &MControl::OnControlRButtonDblClk,
+    false};
+
+int MControl::RoutePress(const ButtonRoute& route, UINT flags, CPoint point) {
   if (!m_bVisible || !m_bResponse) return 0;
   CPoint raw = point;
   OnMousePointChange(point);
@@ -163,22 +184,22 @@ int MControl::OnLButtonDown(UINT flags, CPoint point) {
         m_pCurrentChild = c;
   }
   if (MControl* cur = m_pCurrentChild)
-    return cur->OnLButtonDown(flags, ChildPoint(cur, raw, point)) ? 1 : 0;
+    return (cur->*route.down)(flags, ChildPoint(cur, raw, point)) ? 1 : 0;
   TakeFocusOnPress();
-  return OnControlLButtonDown(flags, point);
+  return (this->*route.ownDown)(flags, point);
 }
 
-int MControl::OnLButtonUp(UINT flags, CPoint point) {
+int MControl::RouteRelease(const ButtonRoute& route, UINT flags, CPoint point) {
   if (!m_bVisible || !m_bResponse) return 0;
   CPoint raw = point;
   OnMousePointChange(point);
   m_bPressedInside = 0;
   if (MControl* cur = m_pCurrentChild)
-    return cur->OnLButtonUp(flags, ChildPoint(cur, raw, point)) ? 1 : 0;
-  return OnControlLButtonUp(flags, point);
+    return (cur->*route.up)(flags, ChildPoint(cur, raw, point)) ? 1 : 0;
+  return (this->*route.ownUp)(flags, point);
 }
 
-int MControl::OnLButtonDblClk(UINT flags, CPoint point) {
+int MControl::RouteDblClk(const ButtonRoute& route, UINT flags, CPoint point) {
   if (!m_bVisible || !m_bResponse) return 0;
   CPoint raw = point;
   OnMousePointChange(point);
@@ -186,59 +207,23 @@ int MControl::OnLButtonDblClk(UINT flags, CPoint point) {
   MControl* cur = m_pCurrentChild;
   if (!cur) {
     // A control that is not a container takes a double click as a second press.
-    if (!m_bDblClk) return OnControlLButtonDown(flags, point);
-    if (m_bDblClkNotify && m_rect.PtInRect(point))
+    if (!m_bDblClk) return (this->*route.ownDown)(flags, point);
+    if (route.notifyDblClk && m_bDblClkNotify && m_rect.PtInRect(point))
       SendMessageW(CN_DBLCLICKED, flags, MAKELPARAM(point.x, point.y));
-    return OnControlLButtonDblClk(flags, point);
+    return (this->*route.ownDblClk)(flags, point);
   }
   const CPoint& cp = ChildPoint(cur, raw, point);
-  int r = cur->OnLButtonDblClk(flags, cp);
-  if (!r && !cur->GetDblClk()) return cur->OnLButtonDown(flags, cp) ? 1 : 0;
+  int r = (cur->*route.dblClk)(flags, cp);
+  if (!r && !cur->GetDblClk()) return (cur->*route.down)(flags, cp) ? 1 : 0;
   return r ? 1 : 0;
 }
 
-int MControl::OnRButtonDown(UINT flags, CPoint point) {
-  if (!m_bVisible || !m_bResponse) return 0;
-  CPoint raw = point;
-  OnMousePointChange(point);
-  m_bPressedInside = m_rect.PtInRect(point) ? 1 : 0;
-  {
-    CriticalLock lock(m_controlsLock);
-    for (MControl* c : m_controls)
-      if (c->PtInRect(ChildPoint(c, raw, point)) && c->IsEnabled() && c->GetRresponse())
-        m_pCurrentChild = c;
-  }
-  if (MControl* cur = m_pCurrentChild)
-    return cur->OnRButtonDown(flags, ChildPoint(cur, raw, point)) ? 1 : 0;
-  TakeFocusOnPress();
-  return OnControlRButtonDown(flags, point);
-}
-
-int MControl::OnRButtonUp(UINT flags, CPoint point) {
-  if (!m_bVisible || !m_bResponse) return 0;
-  CPoint raw = point;
-  OnMousePointChange(point);
-  m_bPressedInside = 0;
-  if (MControl* cur = m_pCurrentChild)
-    return cur->OnRButtonUp(flags, ChildPoint(cur, raw, point)) ? 1 : 0;
-  return OnControlRButtonUp(flags, point);
-}
-
-int MControl::OnRButtonDblClk(UINT flags, CPoint point) {
-  if (!m_bVisible || !m_bResponse) return 0;
-  CPoint raw = point;
-  OnMousePointChange(point);
-  m_bPressedInside = 0;
-  MControl* cur = m_pCurrentChild;
-  if (!cur) {
-    if (!m_bDblClk) return OnControlRButtonDown(flags, point);
-    return OnControlRButtonDblClk(flags, point);
-  }
-  const CPoint& cp = ChildPoint(cur, raw, point);
-  int r = cur->OnRButtonDblClk(flags, cp);
-  if (!r && !cur->GetDblClk()) return cur->OnRButtonDown(flags, cp) ? 1 : 0;
-  return r ? 1 : 0;
-}
+int MControl::OnLButtonDown(UINT flags, CPoint point) { return RoutePress(kLeftButton, flags, point); }
+int MControl::OnLButtonUp(UINT flags, CPoint point) { return RouteRelease(kLeftButton, flags, point); }
+int MControl::OnLButtonDblClk(UINT flags, CPoint point) { return RouteDblClk(kLeftButton, flags, point); }
+int MControl::OnRButtonDown(UINT flags, CPoint point) { return RoutePress(kRightButton, flags, point); }
+int MControl::OnRButtonUp(UINT flags, CPoint point) { return RouteRelease(kRightButton, flags, point); }
+int MControl::OnRButtonDblClk(UINT flags, CPoint point) { return RouteDblClk(kRightButton, flags, point); }
 
 int MControl::OnScroll(int bar, int direction, CPoint point) {
   if (!m_bVisible || !m_bResponse || !m_bEnabled) return 0;

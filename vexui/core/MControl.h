@@ -155,6 +155,12 @@ class MControl : public MObject {
  protected:
   // The point a child receives: scroll bars (ids 1 and 2) get the untranslated point.
   static const CPoint& ChildPoint(const MControl* child, const CPoint& raw, const CPoint& moved);
+  struct ButtonRoute;
+  static const ButtonRoute kLeftButton;
+  static const ButtonRoute kRightButton;
+  int RoutePress(const ButtonRoute& route, UINT flags, CPoint point);
+  int RouteRelease(const ButtonRoute& route, UINT flags, CPoint point);
+  int RouteDblClk(const ButtonRoute& route, UINT flags, CPoint point);
   int TakeFocusOnPress();
   LRESULT ReportKeyDown(UINT key, UINT modifiers);
 

@@ -68,20 +68,7 @@ HWND HitTest(HWND top, POINT screen) {
   POINT p{screen.x - o.x, screen.y - o.y};
   if (!PtInRect(RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top}, p))
     return nullptr;
-  for (bool descended = true; descended;) {
-    descended = false;
-    for (auto c = w->children.rbegin(); c != w->children.rend(); ++c) {
-      WindowData* child = Reg().Find(*c);
-      if (child && (child->style & WS_VISIBLE) && PtInRect(child->rect, p)) {
-        p.x -= child->rect.left;
-        p.y -= child->rect.top;
-        w = child;
-        descended = true;
-        break;
-      }
-    }
-  }
-  return w->hwnd;
+  return Reg().DeepestVisibleChild(w, p)->hwnd;
 }
 
 LPARAM ClientLParam(HWND hwnd, POINT screen) {

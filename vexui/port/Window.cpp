@@ -574,20 +574,7 @@ HWND WindowFromPoint(POINT screen) {
     if (!w || !(w->style & WS_VISIBLE) || (w->style & WS_MINIMIZE) || !PtInRect(w->rect, screen))
       continue;
     POINT p{screen.x - w->rect.left, screen.y - w->rect.top};
-    for (bool descended = true; descended;) {
-      descended = false;
-      for (auto c = w->children.rbegin(); c != w->children.rend(); ++c) {
-        WindowData* child = Reg().Find(*c);
-        if (child && (child->style & WS_VISIBLE) && PtInRect(child->rect, p)) {
-          p.x -= child->rect.left;
-          p.y -= child->rect.top;
-          w = child;
-          descended = true;
-          break;
-        }
-      }
-    }
-    return w->hwnd;
+    return Reg().DeepestVisibleChild(w, p)->hwnd;
   }
   return nullptr;
 }

@@ -109,4 +109,22 @@ ATOM WindowRegistry::AddClass(const ClassData& cls, bool system) {
 
 bool WindowRegistry::RemoveClass(const std::wstring& name) { return m_classes.erase(name) > 0; }
 
+WindowData* WindowRegistry::DeepestVisibleChild(WindowData* w, POINT& p) {
+  // Children later in the list are above the earlier ones.
+  for (bool descended = true; descended;) {
+    descended = false;
+    for (auto c = w->children.rbegin(); c != w->children.rend(); ++c) {
+      WindowData* child = Find(*c);
+      if (child && (child->style & WS_VISIBLE) && PtInRect(child->rect, p)) {
+        p.x -= child->rect.left;
+        p.y -= child->rect.top;
+        w = child;
+        descended = true;
+        break;
+      }
+    }
+  }
+  return w;
+}
+
 }  // namespace VexUI::Port

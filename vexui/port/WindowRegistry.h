@@ -73,6 +73,9 @@ class WindowRegistry {
   HWND Root(HWND hwnd);  // the top-level or popup window that holds hwnd
   // Screen position of a window's client origin.
   POINT ClientOrigin(HWND hwnd);
+  // The deepest visible child of `w` (or `w` itself) under `p`, a point in `w`'s client
+  // coordinates; `p` ends in the returned window's client coordinates.
+  WindowData* DeepestVisibleChild(WindowData* w, POINT& p);
   std::vector<HWND> WindowsOfThread(std::thread::id thread);
 
   std::shared_ptr<ClassData> FindClass(const std::wstring& name, bool systemOnly);
