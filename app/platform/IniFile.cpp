@@ -61,32 +61,40 @@ Sections Parse(const std::wstring& text) {
   return sections;
 }
 
-std::wstring Find(const Sections& sections, const std::wstring& section, const std::wstring& key,
-                  const std::wstring& fallback) {
+std::wstring FindIn(const Sections& sections, const std::wstring& section, const std::wstring& key,
+                    const std::wstring& fallback) {
   const auto s = sections.find(Lower(section));
   if (s == sections.end()) return fallback;
   const auto k = s->second.find(Lower(key));
   return k == s->second.end() ? fallback : k->second;
 }
 
-struct CachedFile {
+}  // namespace
+
+class IniFile::Contents {
+ public:
   timespec mtime{};
   off_t size = -1;
   ino_t inode = 0;
   Sections sections;
 };
 
+namespace {
+
+using CachedFile = IniFile::Contents;
+
 // Guards the cache; a parsed file is shared so a lookup never holds the lock while reading.
 std::mutex g_cacheLock;
-std::map<std::wstring, std::shared_ptr<const CachedFile>> g_cache;  // guarded by g_cacheLock
+std::map<std::string, std::shared_ptr<const CachedFile>> g_cache;  // guarded by g_cacheLock
 
-std::shared_ptr<const CachedFile> Load(const std::wstring& path) {
-  const std::string file = VexUI::Utf8FromWide(path);
+}  // namespace
+
+std::shared_ptr<const IniFile::Contents> IniFile::Load(const std::string& file) {
   struct stat st;
   if (stat(file.c_str(), &st) != 0) return nullptr;
   {
     std::lock_guard<std::mutex> lock(g_cacheLock);
-    const auto it = g_cache.find(path);
+    const auto it = g_cache.find(file);
     if (it != g_cache.end() && it->second->size == st.st_size && it->second->inode == st.st_ino &&
         it->second->mtime.tv_sec == st.st_mtim.tv_sec && it->second->mtime.tv_nsec == st.st_mtim.tv_nsec)
       return it->second;
@@ -99,11 +107,9 @@ std::shared_ptr<const CachedFile> Load(const std::wstring& path) {
   parsed->inode = st.st_ino;
   parsed->sections = Parse(IniFile::Decode(bytes));
   std::lock_guard<std::mutex> lock(g_cacheLock);
-  g_cache[path] = parsed;
+  g_cache[file] = parsed;
   return parsed;
 }
-
-}  // namespace
 
 std::wstring IniFile::Decode(const std::string& bytes) {
   if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
@@ -131,11 +137,21 @@ std::wstring IniFile::Decode(const std::string& bytes) {
 
 std::wstring IniFile::Lookup(const std::wstring& text, const std::wstring& section, const std::wstring& key,
                              const std::wstring& fallback) {
-  return Find(Parse(text), section, key, fallback);
+  return FindIn(Parse(text), section, key, fallback);
 }
 
 std::wstring IniFile::GetString(const std::wstring& path, const std::wstring& section, const std::wstring& key,
                                 const std::wstring& fallback) {
+  return GetString(VexUI::Utf8FromWide(path), section, key, fallback);
+}
+
+std::wstring IniFile::GetString(const std::string& path, const std::wstring& section, const std::wstring& key,
+                                const std::wstring& fallback) {
   const auto file = Load(path);
-  return file ? Find(file->sections, section, key, fallback) : fallback;
+  return file ? FindIn(file->sections, section, key, fallback) : fallback;
+}
+
+std::wstring IniFile::Find(const Contents& contents, const std::wstring& section, const std::wstring& key,
+                           const std::wstring& fallback) {
+  return FindIn(contents.sections, section, key, fallback);
 }

@@ -11,15 +11,28 @@
 // again on the next lookup. Thread-safe.
 #pragma once
 
+#include <memory>
 #include <string>
 
 class IniFile {
  public:
   static constexpr size_t kMaxValue = 259;
 
+  // A parsed file.
+  class Contents;
+  // The parsed file, from the cache when its size, inode and modification time are
+  // unchanged; null when it cannot be read.
+  static std::shared_ptr<const Contents> Load(const std::string& path);
+  // The value of `key` in `section` of parsed contents; `fallback` when missing.
+  static std::wstring Find(const Contents& contents, const std::wstring& section, const std::wstring& key,
+                           const std::wstring& fallback = L"");
+
   // The value of `key` in `section` of the file; `fallback` when the file, the section or
   // the key is missing.
   static std::wstring GetString(const std::wstring& path, const std::wstring& section,
+                                const std::wstring& key, const std::wstring& fallback = L"");
+  // The same with the path already in UTF-8.
+  static std::wstring GetString(const std::string& path, const std::wstring& section,
                                 const std::wstring& key, const std::wstring& fallback = L"");
 
   // Parses INI text (already decoded) and looks the key up, without any cache.
