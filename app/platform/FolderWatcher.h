@@ -19,13 +19,13 @@ class FolderWatcher {
   FolderWatcher(const FolderWatcher&) = delete;
   FolderWatcher& operator=(const FolderWatcher&) = delete;
 
-  bool Watching() const { return m_watching; }
+  bool Watching() const { return m_watching.load(std::memory_order_acquire); }
   // Counts the changes seen so far; callers compare it with the count they last saw.
   uint64_t Generation() const { return m_generation.load(std::memory_order_acquire); }
 
  private:
   void Run(int fd);
 
-  bool m_watching = false;
+  std::atomic<bool> m_watching{false};
   std::atomic<uint64_t> m_generation{1};
 };

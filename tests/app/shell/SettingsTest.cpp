@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "app/shell/Language.h"
 #include "app/shell/LanguageText.h"
 #include "app/shell/Settings.h"
+#include "app/shell/TextIds.h"
 #include "tests/support/TempDir.h"
 #include "vexui/core/Manager.h"
 #include "vexui/port/StringConv.h"
@@ -110,13 +112,21 @@ TEST(IniFile, EncodingsAndFileChanges) {
   EXPECT_EQ(IniFile::GetString(wpath, L"s", L"k"), L"A\U0001F600\u4E2D");
 }
 
-TEST(LanguageText, FollowsTheCurrentLanguage) {
-  // GetText reads the language files beside the running program: write two of our own
-  // into the test program's folder for the length of this test.
-  const std::string folder = VexUI::Utf8FromWide(L"" KEYMORA_PROGRAM_DIR) + "/tests/language";
-  fs::create_directories(folder);
-  WriteFileBytes(folder + "/9001.lan", "[KB.DIALOG]\n60=Connected\n");
-  WriteFileBytes(folder + "/9002.lan", "[KB.DIALOG]\n60=已连接\n[Other]\n60=x\n");
+// GetText reads the language files beside the running program: the suite writes its own
+// into the test program's folder, which stays in place (and watched) for all its tests.
+class LanguageText : public ::testing::Test {
+ protected:
+  static std::string Folder() { return KEYMORA_PROGRAM_DIR "/tests/language"; }
+  static void SetUpTestSuite() { fs::create_directories(Folder()); }
+  static void TearDownTestSuite() {
+    SetCurrentLanguageId(1033);
+    fs::remove_all(Folder());
+  }
+};
+
+TEST_F(LanguageText, FollowsTheCurrentLanguage) {
+  WriteFileBytes(Folder() + "/9001.lan", "[KB.DIALOG]\n60=Connected\n");
+  WriteFileBytes(Folder() + "/9002.lan", "[KB.DIALOG]\n60=已连接\n[Other]\n60=x\n");
   SetCurrentLanguageId(9001);
   EXPECT_EQ(GetDialogText(60), L"Connected");
   SetCurrentLanguageId(9002);  // a switch takes effect at the next lookup
@@ -125,8 +135,20 @@ TEST(LanguageText, FollowsTheCurrentLanguage) {
   EXPECT_EQ(GetDialogText(61), L"");
   SetCurrentLanguageId(9003);  // no file
   EXPECT_EQ(GetDialogText(60), L"");
-  SetCurrentLanguageId(1033);
-  fs::remove_all(folder);
+}
+
+TEST_F(LanguageText, RewrittenFileShowsWithoutASwitch) {
+  WriteFileBytes(Folder() + "/9011.lan", "[KB.DIALOG]\n60=before\n");
+  SetCurrentLanguageId(9011);
+  EXPECT_EQ(GetDialogText(60), L"before");
+  WriteFileBytes(Folder() + "/9011.lan", "[KB.DIALOG]\n60=after!\n");
+  // The folder watcher notices the change within moments.
+  bool changed = false;
+  for (int i = 0; i < 200 && !changed; ++i) {
+    changed = GetDialogText(60) == L"after!";
+    if (!changed) usleep(5000);
+  }
+  EXPECT_TRUE(changed);
 }
 
 TEST(Autostart, EntryOnOffAndDisabled) {
@@ -172,4 +194,25 @@ TEST(BlockedWords, Cases) {
   };
   for (const auto& [text, blocked] : cases)
     EXPECT_EQ(ContainsBlockedWord(text), blocked) << VexUI::Utf8FromWide(text);
+}
+
+TEST(LanguageFiles, EveryTextIdHasTextInBothLanguages) {
+  const std::string folder = KEYMORA_SOURCE_DIR "/data/language/";
+  std::set<int> ids(std::begin(kAllTextIds), std::end(kAllTextIds));
+  // The light-mode names of every shipped layout are text ids too.
+  for (const auto& entry : fs::directory_iterator(KEYMORA_SOURCE_DIR "/data/layouts")) {
+    const std::string layout = ReadFileBytes(entry.path().string());
+    for (size_t pos = layout.find("<info name=\""); pos != std::string::npos; pos = layout.find("<info name=\"", pos + 1))
+      ids.insert(std::atoi(layout.c_str() + pos + 12));
+  }
+  for (const char* language : {"1033", "2052"}) {
+    const std::string path = folder + language + ".lan";
+    for (int id : ids)
+      EXPECT_FALSE(IniFile::GetString(path, kTextSection, std::to_wstring(id)).empty()) << language << " text " << id;
+  }
+  // The pages compare stored names with these two texts.
+  EXPECT_EQ(IniFile::GetString(folder + "1033.lan", kTextSection, L"65"), L"Profile");
+  EXPECT_EQ(IniFile::GetString(folder + "2052.lan", kTextSection, L"65"), L"配置方案");
+  EXPECT_EQ(IniFile::GetString(folder + "1033.lan", kTextSection, L"331"), L"Macro");
+  EXPECT_EQ(IniFile::GetString(folder + "2052.lan", kTextSection, L"331"), L"宏");
 }
