@@ -115,8 +115,21 @@ void DeviceDatabase::DeleteDatabaseFile(const std::wstring& dataFolder,
     CloseLocked();
     m_open = false;
   }
+  RemoveFiles(path);
+}
+
+void DeviceDatabase::RemoveFiles(const std::string& path) {
   std::error_code error;
   for (const char* suffix : kCompanionSuffixes) std::filesystem::remove(path + suffix, error);
+}
+
+bool DeviceDatabase::RecreateForDevice(const std::wstring& dataFolder, const std::wstring& modelName) {
+  const Lock lock(m_lock);
+  CloseLocked();
+  m_path = DatabasePath(dataFolder, modelName);
+  RemoveFiles(m_path);
+  m_open = CreateLocked();
+  return m_open;
 }
 
 std::string DeviceDatabase::JournalMode() {

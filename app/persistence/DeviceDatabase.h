@@ -35,6 +35,10 @@ class DeviceDatabase {
   // Deletes the model's file with its write-ahead log and journal. A connection open on
   // that file is closed first, so that no write goes to the deleted file.
   void DeleteDatabaseFile(const std::wstring& dataFolder, const std::wstring& modelName);
+  // Closes the connection, deletes the model's file with its companions and opens a fresh
+  // one, all under the data lock, so that no operation of another thread runs on the old
+  // file or between the steps. The result is also kept as the open flag.
+  bool RecreateForDevice(const std::wstring& dataFolder, const std::wstring& modelName);
   // Closes the connection and clears the open flag. False if SQLite refused to close.
   bool Close();
   // The open flag: the result of the last OpenForDevice, cleared by Close.
@@ -136,6 +140,7 @@ class DeviceDatabase {
   bool CreateLocked();
   bool OpenWithSchema(int flags);
   void CloseLocked();
+  static void RemoveFiles(const std::string& path);
 
   SQLiteDB m_db;                  // guarded by m_lock
   mutable std::mutex m_lock;      // the data lock
