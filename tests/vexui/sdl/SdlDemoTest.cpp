@@ -186,7 +186,7 @@ class SdlDemo : public ::testing::TestWithParam<bool> {};
 TEST_P(SdlDemo, ClicksReachTheAreasAndTheScreenShowsThem) {
   const bool composited = GetParam();
   if (!Have("Xvfb") || !Have("xdotool") || (composited && !Have("xcompmgr")))
-    GTEST_SKIP() << "Xvfb, xdotool or xcompmgr missing";
+    FAIL() << "Xvfb, xdotool or xcompmgr missing: run scripts/setup";
   XServer server(composited);
   ASSERT_TRUE(server.display) << "Xvfb did not start";
   const std::string& display = server.name;
@@ -203,14 +203,16 @@ TEST_P(SdlDemo, ClicksReachTheAreasAndTheScreenShowsThem) {
   std::string backend = demo.WaitForLine("backend", 10000);
   EXPECT_EQ(backend, composited ? "backend sdl argb" : "backend sdl shaped");
   ASSERT_FALSE(demo.WaitForLine("ready", 10000).empty());
-  std::string window = XRun(display, "xdotool search --sync --name 'VexUI Demo'");
+  // Only a mapped window takes input: wait until it is visible, not merely created.
+  std::string window = XRun(display, "xdotool search --sync --onlyvisible --name 'VexUI Demo'");
   ASSERT_FALSE(window.empty());
   XRun(display, "xdotool windowfocus --sync " + window);
 
   // A click on each area reports its press and its click.
   for (const Area& a : kAreas) {
     int cx = (a.left + a.right) / 2, cy = (a.top + a.bottom) / 2;
-    XRun(display, "xdotool mousemove --window " + window + " " + std::to_string(cx) + " " +
+    // --sync waits until the pointer is there, so the press lands on the area under load.
+    XRun(display, "xdotool mousemove --sync --window " + window + " " + std::to_string(cx) + " " +
                      std::to_string(cy) + " click 1");
     std::string prefix = "notify id=" + std::to_string(a.id) + " code=";
     EXPECT_EQ(demo.WaitForLine(prefix + "1", 5000), prefix + "1 wParam=0 lParam=0");
@@ -247,7 +249,7 @@ TEST_P(SdlDemo, ClicksReachTheAreasAndTheScreenShowsThem) {
 TEST_P(SdlDemo, PresentedAlphaShapesTheWindowOrReachesTheCompositor) {
   const bool composited = GetParam();
   if (!Have("Xvfb") || (composited && !Have("xcompmgr")))
-    GTEST_SKIP() << "Xvfb or xcompmgr missing";
+    FAIL() << "Xvfb or xcompmgr missing: run scripts/setup";
   XServer server(composited);
   ASSERT_TRUE(server.display);
   setenv("DISPLAY", server.name.c_str(), 1);
