@@ -154,4 +154,36 @@ TEST(SimulatedKeyboardTest, TheSlotTableRequestRestartsTheReads) {
   EXPECT_EQ(first[14], 0x3A);
 }
 
+TEST(SimulatedKeyboardTest, AttachesTheModelNamedInTheEnvironment) {
+  TempDir dir;
+  setenv("KEYMORA_SIMULATE", "201", 1);
+  setenv("KEYMORA_SIMULATE_MODE", "1", 1);
+  setenv("KEYMORA_SIMULATE_LOG", dir.Sub("env.log").c_str(), 1);
+  std::vector<ConnectionRecord> connections(3);
+  connections[0] = {L"Keymora KB1", 201, L"kb1_ansi", 0, 0xC0DE, 0x0B01, L"", L"", false};
+  connections[1] = {L"Keymora 2.4G Receiver", 201, L"kb1_ansi", 1, 0xC0DE, 0x0B81, L"", L"", false};
+  connections[2] = {L"Keymora KA1", 101, L"ka1_ansi", 1, 0xC0DE, 0x0A81, L"", L"", false};
+  const auto keyboard = SimulatedKeyboard::FromEnvironment(connections);
+  ASSERT_TRUE(keyboard);
+  const std::vector<HidDeviceInfo> found = keyboard->Enumerate();
+  ASSERT_FALSE(found.empty());
+  for (const HidDeviceInfo& info : found) {
+    EXPECT_EQ(info.productId, 0x0B81);
+    EXPECT_EQ(info.productString, L"Keymora 2.4G Receiver");
+    EXPECT_NE(info.interfaceNumber, 3);  // a receiver carries no live colours
+  }
+  RecordingSleeper sleeper;
+  HidManager hid(keyboard, sleeper);
+  hid.AddFilter({0xC0DE, 0x0B81, L"Keymora 2.4G Receiver", 201, 1, L""});
+  hid.OpenAll();
+  KeyboardProtocol(hid).FactoryReset(201, 1);
+  EXPECT_EQ(keyboard->State().resetCount, 1);
+  EXPECT_EQ(ReadLines(dir.Sub("env.log")).size(), 2u);
+
+  setenv("KEYMORA_SIMULATE", "300", 1);  // no such model
+  EXPECT_FALSE(SimulatedKeyboard::FromEnvironment(connections));
+  unsetenv("KEYMORA_SIMULATE");
+  EXPECT_FALSE(SimulatedKeyboard::FromEnvironment(connections));
+}
+
 }  // namespace
