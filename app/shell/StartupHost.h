@@ -21,7 +21,8 @@ class StartupHost : public IProductConfigHost, public ILayoutHost {
 
   // IProductConfigHost
   void AddKeyboardToDeviceList(const std::wstring&, int) override {}
-  void AddHidFilter(const HidFilterEntry&) override {}
+  // The HID manager matches interfaces against these entries.
+  void AddHidFilter(const HidFilterEntry& entry) override;
   void SetVersionLabel(const std::wstring&) override {}
   void SetNoticeLabel(const std::wstring&) override {}
   void SelectDeviceType(int deviceType) override { m_layout.SelectDeviceType(deviceType); }
