@@ -56,6 +56,15 @@ bool IsKeyEvent(const MacroRecord& r) { return r.type == kMacroKeyDown || r.type
 
 }  // namespace
 
+std::vector<ShortcutStep> ShortcutSteps(int id) {
+  std::vector<ShortcutStep> steps;
+  if (id < 1 || id > 15) return steps;
+  const Shortcut& s = kShortcuts[id - 1];
+  for (int i = 0; i < s.keyCount; ++i) steps.push_back({s.keys[i], true});
+  for (int i = s.keyCount - 1; i >= 0; --i) steps.push_back({s.keys[i], false});
+  return steps;
+}
+
 ProtocolFamily FamilyOf(int deviceType) {
   if (deviceType <= 200) return ProtocolFamily::A;
   if (deviceType < 300) return ProtocolFamily::B;

@@ -75,3 +75,11 @@ std::vector<uint8_t> MacroEventsB(const std::vector<MacroRecord>& records, int m
 // An id outside 1..15 gives 4 all-zero events in family A and no events in family B.
 std::vector<uint8_t> ShortcutEventsA(int id);
 std::vector<uint8_t> ShortcutEventsB(int id);
+
+// A predefined shortcut as keys pressed on the PC: its keys go down in order, then up in
+// reverse order. Empty for an id outside 1..15.
+struct ShortcutStep {
+  uint8_t usage;
+  bool pressed;
+};
+std::vector<ShortcutStep> ShortcutSteps(int id);

@@ -10,3 +10,6 @@ class DeviceDatabase;
 // The assignments of (profile, fnLayer) in record order, and every macro that a macro
 // assignment names and the database holds, with its records in record_index order.
 KeyUploadData ReadKeyUploadData(DeviceDatabase& db, int profile, int fnLayer);
+
+// One macro's play count and records; false when the database has no such macro.
+bool ReadMacroContent(DeviceDatabase& db, int macroId, MacroContent& content);

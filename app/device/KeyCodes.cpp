@@ -6,12 +6,12 @@
 namespace {
 
 constexpr MediaKey kMediaKeys[kMediaKeyCount] = {
-    {232, 181, L"Multimedia"},   {233, 174, L"Vol Down"},     {234, 175, L"Vol Up"},
-    {235, 173, L"Vol Mute"},     {236, 178, L"Stop"},         {237, 177, L"Prev Track"},
-    {238, 179, L"Play/Pause"},   {239, 176, L"Next Track"},   {240, 180, L"EMail"},
-    {241, 172, L"Web-Home"},     {242, 183, L"Calculator"},   {243, 166, L"Web-Backward"},
-    {244, 167, L"Web-Forward"},  {245, 169, L"Web-Stop"},     {246, 168, L"Web-Refresh"},
-    {247, 170, L"Web-Search"},   {248, 171, L"Web-Favorites"}, {249, 182, L"My Computer"},
+    {232, 181, L"Multimedia", 0x183},   {233, 174, L"Vol Down", 0xEA},      {234, 175, L"Vol Up", 0xE9},
+    {235, 173, L"Vol Mute", 0xE2},      {236, 178, L"Stop", 0xB7},          {237, 177, L"Prev Track", 0xB6},
+    {238, 179, L"Play/Pause", 0xCD},    {239, 176, L"Next Track", 0xB5},    {240, 180, L"EMail", 0x18A},
+    {241, 172, L"Web-Home", 0x223},     {242, 183, L"Calculator", 0x192},   {243, 166, L"Web-Backward", 0x224},
+    {244, 167, L"Web-Forward", 0x225},  {245, 169, L"Web-Stop", 0x226},     {246, 168, L"Web-Refresh", 0x227},
+    {247, 170, L"Web-Search", 0x221},   {248, 171, L"Web-Favorites", 0x22A}, {249, 182, L"My Computer", 0x194},
 };
 
 // A run of virtual keys mapped to consecutive key codes.
@@ -83,6 +83,11 @@ const MediaKey* MediaKeyForVirtualKey(int virtualKey) {
   for (const MediaKey& m : kMediaKeys)
     if (m.virtualKey == virtualKey) return &m;
   return nullptr;
+}
+
+const MediaKey* MediaKeyForCode(int code) {
+  return code >= kMediaKeys[0].code && code < kMediaKeys[0].code + kMediaKeyCount ? &kMediaKeys[code - kMediaKeys[0].code]
+                                                                                  : nullptr;
 }
 
 int VirtualKeyToKeyCode(int virtualKey) {

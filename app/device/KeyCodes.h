@@ -5,12 +5,13 @@
 
 #include <string>
 
-// One media, browser or launch function: its key code, the virtual key it corresponds to
-// and the name used for that virtual key.
+// One media, browser or launch function: its key code, the virtual key it corresponds to,
+// the name used for that virtual key and the HID consumer-page usage that performs it.
 struct MediaKey {
   int code;
   int virtualKey;
   const wchar_t* name;
+  int consumerUsage;
 };
 
 // The 18 media keys in key-code order (232-249).
@@ -18,6 +19,8 @@ const MediaKey* MediaKeys();
 constexpr int kMediaKeyCount = 18;
 // The media key of a virtual key (166-183); null for any other.
 const MediaKey* MediaKeyForVirtualKey(int virtualKey);
+// The media key of a key code (232-249); null for any other.
+const MediaKey* MediaKeyForCode(int code);
 
 // The key code of a virtual-key code; 0 for a virtual key without one. Only the
 // left/right-specific modifier codes 160-165 have key codes, not the generic 16-18.
