@@ -182,7 +182,10 @@ int SimulatedKeyboard::Transfer(int generation, int interfaceNumber, TransferKin
   int result = -1;
   switch (kind) {
     case TransferKind::Output:
-      if (m_firmware.OnOutput(data, length, interfaceNumber == kLiveInterface, notes) ==
+      if (m_firmware.OnOutput(data, length,
+                             interfaceNumber == kLiveInterface ? SimKeyboardFirmware::Interface::Live
+                                                               : SimKeyboardFirmware::Interface::Command,
+                             notes) ==
           SimKeyboardFirmware::Outcome::Accepted)
         result = static_cast<int>(length);
       break;

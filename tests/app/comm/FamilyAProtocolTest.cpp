@@ -176,7 +176,7 @@ TEST(FamilyAMacroTest, EncodesEventsAndKeepsRoomForOtherRecords) {
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> out;
-    AppendEventA(out, 0x04, c.release, c.delay);
+    AppendEventA(out, 0x04, c.release ? KeyEdge::Release : KeyEdge::Press, c.delay);
     EXPECT_EQ(out, ParseHex(c.bytes)) << c.delay;
   }
   MacroRecord pause;

@@ -58,8 +58,8 @@ TEST(FamilyBDelayTest, EncodesUnitAndCount) {
       {-20, 0x01, 0x80},  // count 0: a press byte of 0 goes out as 1
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(DelayByteB(false, c.delay), c.press) << c.delay;
-    EXPECT_EQ(DelayByteB(true, c.delay), c.release) << c.delay;
+    EXPECT_EQ(DelayByteB(KeyEdge::Press, c.delay), c.press) << c.delay;
+    EXPECT_EQ(DelayByteB(KeyEdge::Release, c.delay), c.release) << c.delay;
   }
 }
 
