@@ -50,7 +50,8 @@ SimKeyboardFirmware::Outcome SimKeyboardFirmware::OnOutput(const uint8_t* r, siz
   if (length != kOutputReportSize || r[0] != 0x00) return Outcome::Refused;
   if (m_family == ProtocolFamily::A)
     FamilyAOutput(r, where, notes);
-  else if (m_family == ProtocolFamily::B && where == Interface::Command && r[1] == 0xBB && r[2] == 0xAA && r[3] == 0x99 && r[4] == 0x88)
+  else if (m_family == ProtocolFamily::B && where == Interface::Command && r[1] == 0xBB && r[2] == 0xAA &&
+           r[3] == 0x99 && r[4] == 0x88)
     FamilyBWirelessOutput(r, notes);
   else
     notes.push_back(Note("unknown output report", r, length));
@@ -149,7 +150,8 @@ SimKeyboardFirmware::Outcome SimKeyboardFirmware::OnSetFeature(const uint8_t* r,
 
 void SimKeyboardFirmware::MacroSlotReport(const uint8_t* r, std::vector<std::string>& notes) {
   if (r[1] == 0xF1) {
-    if (m_slotBlockReports > 0) notes.push_back("macro slot block abandoned after " + std::to_string(m_slotBlockReports) + " reports");
+    if (m_slotBlockReports > 0)
+      notes.push_back("macro slot block abandoned after " + std::to_string(m_slotBlockReports) + " reports");
     m_slotBlock.fill(0);
     m_slotBlockReports = 0;
   }
