@@ -1,19 +1,16 @@
 // Keyboard protocol timings: the CPU time the program spends per command with pauses that
 // cost nothing (a key map upload, a 50-event macro upload, a family B slot assignment),
-// against the pause time the protocol mandates for the same command (counter pause_ms);
-// and how far the real sleeper overshoots 1, 10 and 16 ms pauses (p50 and p99).
+// against the pause time the protocol mandates for the same command (counter pause_ms).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/comm/HidManager.h"
 #include "app/comm/KeyboardProtocol.h"
 #include "app/platform/Sleeper.h"
-#include "app/platform/SystemSleeper.h"
 
 namespace {
 
@@ -118,27 +115,6 @@ void BM_SlotAssignment(benchmark::State& state) {
   Report(state, c.sleeper);
 }
 BENCHMARK(BM_SlotAssignment);
-
-// Manual time is the overshoot of each pause; p50 and p99 (microseconds) are counters.
-void BM_SystemSleeperOvershoot(benchmark::State& state) {
-  const int ms = static_cast<int>(state.range(0));
-  std::vector<double> overshoot;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    SystemSleeper::Instance().SleepMs(ms);
-    const std::chrono::duration<double> slept = std::chrono::steady_clock::now() - start;
-    const double over = slept.count() - ms / 1000.0;
-    overshoot.push_back(over * 1e6);
-    state.SetIterationTime(over);
-  }
-  std::sort(overshoot.begin(), overshoot.end());
-  state.counters["p50_us"] = overshoot[overshoot.size() / 2];
-  state.counters["p99_us"] = overshoot[std::min(overshoot.size() - 1, overshoot.size() * 99 / 100)];
-  state.counters["min_us"] = overshoot.front();
-}
-BENCHMARK(BM_SystemSleeperOvershoot)->Arg(1)->Iterations(300)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SystemSleeperOvershoot)->Arg(10)->Iterations(100)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SystemSleeperOvershoot)->Arg(16)->Iterations(100)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

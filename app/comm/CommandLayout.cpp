@@ -53,6 +53,7 @@ std::vector<uint8_t> ShortcutEvents(int id, const ShortcutForm& form) {
 }
 
 bool IsKeyEvent(const MacroRecord& r) { return r.type == kMacroKeyDown || r.type == kMacroKeyUp; }
+KeyEdge EdgeOf(const MacroRecord& r) { return r.type == kMacroKeyUp ? KeyEdge::Release : KeyEdge::Press; }
 
 }  // namespace
 
@@ -109,9 +110,9 @@ uint8_t* TableEntry(std::vector<uint8_t>& table, int stride, const KeyPositionMa
   return table.data() + start;
 }
 
-const TableTransfer kKeyMapTransfer{0x8D, 4, 40, 10, false, false};
-const TableTransfer kKeyColorTransfer{0x8B, 8, 20, 1, true, false};
-const TableTransfer kLiveColorTransfer{0xF1, 6, 30, 1, true, true};
+const TableTransfer kKeyMapTransfer{0x8D, 4, 40, 10, OnFailure::GoOn, ReportTarget::Primary};
+const TableTransfer kKeyColorTransfer{0x8B, 8, 20, 1, OnFailure::Stop, ReportTarget::Primary};
+const TableTransfer kLiveColorTransfer{0xF1, 6, 30, 1, OnFailure::Stop, ReportTarget::Live};
 
 void SendTable(HidManager& hid, const TableTransfer& t, const std::vector<uint8_t>& table) {
   for (int i = 0; i < t.reportCount; ++i) {
@@ -120,17 +121,17 @@ void SendTable(HidManager& hid, const TableTransfer& t, const std::vector<uint8_
     const auto chunk = table.begin() + kTableChunk * i;
     std::copy(chunk, chunk + kTableChunk, r.begin() + 5);
     hid.GetSleeper().SleepMs(t.pauseMs);
-    const bool sent = t.liveInterface ? hid.WriteLiveReport(r) : hid.WriteReport(r);
-    if (!sent && t.stopOnFailure) return;
+    const bool sent = t.target == ReportTarget::Live ? hid.WriteLiveReport(r) : hid.WriteReport(r);
+    if (!sent && t.onFailure == OnFailure::Stop) return;
   }
 }
 
-void AppendEventA(std::vector<uint8_t>& out, int usage, bool release, int delayMs) {
+void AppendEventA(std::vector<uint8_t>& out, int usage, KeyEdge edge, int delayMs) {
   const int d = std::clamp(delayMs, 0, 0x7FFF);
   const uint8_t low = static_cast<uint8_t>(d & 0xFF);
   const uint8_t high = static_cast<uint8_t>((d >> 8) & 0xFF);
   out.push_back(static_cast<uint8_t>(usage));
-  if (release) {
+  if (edge == KeyEdge::Release) {
     out.push_back(low | 0x80);
     out.push_back(high & 0x7F);
   } else {
@@ -139,7 +140,7 @@ void AppendEventA(std::vector<uint8_t>& out, int usage, bool release, int delayM
   }
 }
 
-uint8_t DelayByteB(bool release, int delayMs) {
+uint8_t DelayByteB(KeyEdge edge, int delayMs) {
   // Each unit covers delays up to 31 of its steps: (upper bound, step).
   static constexpr struct {
     int upTo;
@@ -156,14 +157,14 @@ uint8_t DelayByteB(bool release, int delayMs) {
     while (d > kUnits[unit].upTo) ++unit;
     count = d / kUnits[unit].step;
   }
-  const uint8_t byte = static_cast<uint8_t>((release ? 0x80 : 0) | (unit << 5) | (count & 0x1F));
+  const uint8_t byte = static_cast<uint8_t>((edge == KeyEdge::Release ? 0x80 : 0) | (unit << 5) | (count & 0x1F));
   return byte <= 1 ? 1 : byte;
 }
 
 std::vector<uint8_t> MacroEventsA(const std::vector<MacroRecord>& records) {
   std::vector<uint8_t> out;
   for (const MacroRecord& r : records)
-    if (IsKeyEvent(r)) AppendEventA(out, VirtualKeyToKeyCode(r.value), r.type == kMacroKeyUp, r.delay_time);
+    if (IsKeyEvent(r)) AppendEventA(out, VirtualKeyToKeyCode(r.value), EdgeOf(r), r.delay_time);
   return out;
 }
 
@@ -173,7 +174,7 @@ std::vector<uint8_t> MacroEventsB(const std::vector<MacroRecord>& records, int m
     if (!IsKeyEvent(r)) continue;
     if (static_cast<int>(out.size()) / 2 >= maxEvents) break;
     out.push_back(static_cast<uint8_t>(VirtualKeyToKeyCode(r.value)));
-    out.push_back(DelayByteB(r.type == kMacroKeyUp, r.delay_time));
+    out.push_back(DelayByteB(EdgeOf(r), r.delay_time));
   }
   return out;
 }

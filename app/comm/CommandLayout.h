@@ -40,13 +40,15 @@ uint8_t* TableEntry(std::vector<uint8_t>& table, int stride, const KeyPositionMa
 
 // A per-key table sent as a run of family A command reports of 60 data bytes each: report i
 // carries table[60i .. 60i+59] at offset 60i; the last one names `lastCount` valid bytes.
+enum class OnFailure { GoOn, Stop };  // after a report that fails after its retry
+enum class ReportTarget { Primary, Live };
 struct TableTransfer {
   uint8_t command;
   int reportCount;
   int lastCount;
-  int pauseMs;         // before each report
-  bool stopOnFailure;  // end the run at the first report that fails after its retry
-  bool liveInterface;  // to the live-colour interface instead of the primary one
+  int pauseMs;  // before each report
+  OnFailure onFailure;
+  ReportTarget target;
 };
 extern const TableTransfer kKeyMapTransfer;     // 8D: 4 reports, 220 bytes, 10 ms, goes on
 extern const TableTransfer kKeyColorTransfer;   // 8B: 8 reports, 440 bytes, 1 ms, stops
@@ -55,14 +57,16 @@ constexpr int kTableChunk = 60;
 // `table` holds at least 60 bytes per report.
 void SendTable(HidManager& hid, const TableTransfer& transfer, const std::vector<uint8_t>& table);
 
+enum class KeyEdge { Press, Release };
+
 // Macro event encoding, family A (3 bytes): press [usage][delay low][delay high | 0x80],
 // release [usage][delay low | 0x80][delay high & 0x7F]. The delay is limited to 0..32767 ms,
 // the 15 bits the encoding has room for.
-void AppendEventA(std::vector<uint8_t>& out, int usage, bool release, int delayMs);
+void AppendEventA(std::vector<uint8_t>& out, int usage, KeyEdge edge, int delayMs);
 // Macro event encoding, family B: the delay byte. Bit 7 release; bits 6-5 the unit (10, 50,
 // 100 or 1000 ms); bits 4-0 the count. Delays above 31000 ms are limited to it; a negative
 // delay has count 0; a byte of 0 or 1 is sent as 1.
-uint8_t DelayByteB(bool release, int delayMs);
+uint8_t DelayByteB(KeyEdge edge, int delayMs);
 // The key events of a macro (press and release records; others give nothing), with virtual
 // keys translated to HID usages, in family A's 3-byte or family B's 2-byte form; family B
 // stops after `maxEvents` events.

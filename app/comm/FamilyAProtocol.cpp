@@ -36,8 +36,8 @@ void FamilyAProtocol::SendLightEffect(const LightData* light, bool& modeSent) {
   if (!modeSent) {
     m_hid.WriteReport(OutputReportOf({kCmdLightMode, 0, static_cast<uint8_t>(light->mode)}));
   } else {
-    const uint8_t flags = static_cast<uint8_t>(((light->direction & 3) << 4) | (light->colorful ? 0x40 : 0) |
-                                               (light->speed & 0x0F));
+    const uint8_t flags =
+        static_cast<uint8_t>(((light->direction & 3) << 4) | (light->colorful ? 0x40 : 0) | (light->speed & 0x0F));
     const uint32_t c = static_cast<uint32_t>(light->color_value);
     m_hid.WriteReport(OutputReportOf({kCmdLightParams, 0, flags, static_cast<uint8_t>(c & 0xFF),
                                       static_cast<uint8_t>((c >> 8) & 0xFF), static_cast<uint8_t>((c >> 16) & 0xFF),
@@ -50,9 +50,9 @@ void FamilyAProtocol::SetPerKeyLightEffect(int deviceType, const LightData* ligh
   if (!HasPerKeyLighting(deviceType) || !light || !m_hid.HasPrimaryInterface()) return;
   // Brightness and speed go out as stored here, unlike family B's effect report.
   const uint8_t slot = (light->config_func & kConfigColourList) ? static_cast<uint8_t>(customSlot) : 0;
-  m_hid.SendFeatureDelayed(FeatureReportOf({0xFF, 0xFF, static_cast<uint8_t>(light->mode - 1),
-                                            static_cast<uint8_t>(light->brightness),
-                                            static_cast<uint8_t>(light->speed), 0, slot}));
+  m_hid.SendFeatureDelayed(
+      FeatureReportOf({0xFF, 0xFF, static_cast<uint8_t>(light->mode - 1), static_cast<uint8_t>(light->brightness),
+                       static_cast<uint8_t>(light->speed), 0, slot}));
 }
 
 void FamilyAProtocol::WriteKeyColors(const std::vector<KeyLightData>& colors, const KeyPositionMap& positions) {

@@ -36,8 +36,8 @@ void FamilyBProtocol::SetLightEffect(int connectionMode, const LightData* light,
     const uint8_t slot = (light->config_func & kConfigColourList) ? static_cast<uint8_t>(customSlot) : 0;
     m_hid.SendFeatureDelayed(FeatureReportOf({0xFF, 0xFF, mode, brightness, LessOne(c), slot, direction}));
   } else {
-    m_hid.WriteDataReport(WirelessReportOf(
-        {0xAA, mode, brightness, LessOne(c), 0, static_cast<uint8_t>(customSlot), direction}));
+    m_hid.WriteDataReport(
+        WirelessReportOf({0xAA, mode, brightness, LessOne(c), 0, static_cast<uint8_t>(customSlot), direction}));
   }
 }
 

@@ -57,7 +57,7 @@ class FamilyBProtocol {
   static void ApplySlotTableReply(SlotTable& table, int read, const FeatureReport& reply, int length);
   // The 168-byte slot block of WriteMacroSlot.
   static std::array<uint8_t, kSlotBlockSize> MacroSlotBlock(int keyCode, int slot, int type, int value,
-                                                             const MacroTable& macros);
+                                                            const MacroTable& macros);
 
  private:
   HidManager& m_hid;

@@ -74,8 +74,8 @@ void HidManager::OpenAll() {
       continue;
     }
     // Device type and mode come from the first entry with these ids, whatever its name.
-    const auto owner = std::find_if(m_filters.begin(), m_filters.end(),
-                                    [&](const HidFilterEntry& f) { return IdsMatch(f, info); });
+    const auto owner =
+        std::find_if(m_filters.begin(), m_filters.end(), [&](const HidFilterEntry& f) { return IdsMatch(f, info); });
     OpenInterface entry;
     entry.record.index = static_cast<int>(m_interfaces.size());
     entry.record.vendorId = info.vendorId;
@@ -134,8 +134,7 @@ std::vector<HidInterfaceRecord> HidManager::ListInterfaces() const {
   return result;
 }
 
-int HidManager::FindInterface(int vendorId, int productId, const std::wstring& productName,
-                              int connectionMode) const {
+int HidManager::FindInterface(int vendorId, int productId, const std::wstring& productName, int connectionMode) const {
   std::lock_guard<std::mutex> lock(m_lock);
   for (const OpenInterface& i : m_interfaces) {
     const HidInterfaceRecord& r = i.record;
@@ -241,8 +240,9 @@ bool HidManager::SendFeatureDelayed(const FeatureReport& report) {
 }
 
 bool HidManager::SendFeature(const FeatureReport& report) {
-  return Transfer(Target::Primary,
-                  [&](IHidDevice& d) { return d.SendFeatureReport(report.data(), report.size()); }) >= 0;
+  const int result =
+      Transfer(Target::Primary, [&](IHidDevice& d) { return d.SendFeatureReport(report.data(), report.size()); });
+  return result >= 0;
 }
 
 int HidManager::GetFeature(FeatureReport& report) {

@@ -136,13 +136,13 @@ class HidManager {
 
   std::atomic<Sleeper*> m_sleeper;
   mutable std::mutex m_lock;
-  std::shared_ptr<IHidBackend> m_backend;      // guarded by m_lock
-  std::vector<HidFilterEntry> m_filters;       // guarded by m_lock
-  std::vector<OpenInterface> m_interfaces;     // guarded by m_lock
-  std::unique_ptr<IHidDevice> m_liveDevice;    // guarded by m_lock
-  bool m_ready = false;                        // guarded by m_lock
-  int m_currentDeviceType = 0;                 // guarded by m_lock
-  int m_primary = -1;                          // cached list position; guarded by m_lock
-  bool m_primaryCached = false;                // guarded by m_lock
-  std::wstring m_lastError;                    // guarded by m_lock
+  std::shared_ptr<IHidBackend> m_backend;    // guarded by m_lock
+  std::vector<HidFilterEntry> m_filters;     // guarded by m_lock
+  std::vector<OpenInterface> m_interfaces;   // guarded by m_lock
+  std::unique_ptr<IHidDevice> m_liveDevice;  // guarded by m_lock
+  bool m_ready = false;                      // guarded by m_lock
+  int m_currentDeviceType = 0;               // guarded by m_lock
+  int m_primary = -1;                        // cached list position; guarded by m_lock
+  bool m_primaryCached = false;              // guarded by m_lock
+  std::wstring m_lastError;                  // guarded by m_lock
 };

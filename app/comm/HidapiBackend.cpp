@@ -18,9 +18,7 @@ class HidapiDevice : public IHidDevice {
   int SendFeatureReport(const uint8_t* data, size_t length) override {
     return hid_send_feature_report(m_device, data, length);
   }
-  int GetFeatureReport(uint8_t* data, size_t length) override {
-    return hid_get_feature_report(m_device, data, length);
-  }
+  int GetFeatureReport(uint8_t* data, size_t length) override { return hid_get_feature_report(m_device, data, length); }
   std::wstring LastError() override {
     const wchar_t* text = hid_error(m_device);
     return text ? std::wstring(text) : std::wstring();

@@ -60,11 +60,12 @@ void KeyboardProtocol::FactoryReset(int deviceType, int connectionMode) {
 void KeyboardProtocol::SetMusicLevel(const int16_t* samples, int count, float gain, int source) {
   if (!m_hid.HasPrimaryInterface()) return;
   int level = 0;
-  if (samples && count >= kMusicSampleFromEnd) level = std::abs(static_cast<int>(samples[count - kMusicSampleFromEnd])) >> 8;
+  if (samples && count >= kMusicSampleFromEnd)
+    level = std::abs(static_cast<int>(samples[count - kMusicSampleFromEnd])) >> 8;
   const float scaled = static_cast<float>(level) * gain;
   const int value = scaled >= 255.0f ? 255 : scaled > 0.0f ? static_cast<int>(scaled) : 0;
-  m_hid.SendFeature(FeatureReportOf({0x23, 0x45, 0x67, 0x89, static_cast<uint8_t>(source),
-                                     static_cast<uint8_t>(value), 0x00}));
+  m_hid.SendFeature(
+      FeatureReportOf({0x23, 0x45, 0x67, 0x89, static_cast<uint8_t>(source), static_cast<uint8_t>(value), 0x00}));
 }
 
 std::optional<uint16_t> KeyboardProtocol::FirmwareVersionFromReply(const FeatureReport& reply, int length) {

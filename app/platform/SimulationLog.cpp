@@ -10,11 +10,13 @@
 #include "app/platform/HexText.h"
 
 SimulationLog& SimulationLog::Instance() {
-  static SimulationLog log = [] {
+  // Never destroyed: a simulated device may still log from another thread while the
+  // process's static objects are being destroyed.
+  static SimulationLog* const log = [] {
     const char* path = std::getenv("KEYMORA_SIMULATE_LOG");
-    return path && *path ? SimulationLog(path) : SimulationLog();
+    return path && *path ? new SimulationLog(path) : new SimulationLog();
   }();
-  return log;
+  return *log;
 }
 
 SimulationLog::SimulationLog() : m_start(std::chrono::steady_clock::now()) {}

@@ -108,7 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     input.Take(report + 1, length - 1);
     report[0] = (kind & 1) ? 0x00 : 0x07;
     if (kind & 1)
-      firmware.OnOutput(report, length, (kind & 2) != 0, notes);
+      firmware.OnOutput(report, length,
+                        (kind & 2) ? SimKeyboardFirmware::Interface::Live : SimKeyboardFirmware::Interface::Command,
+                        notes);
     else if (kind & 2)
       firmware.OnGetFeature(report, length);
     else

@@ -19,9 +19,7 @@ class ProtocolBench {
 
   std::vector<RecordedTransfer> Transfers() const { return backend->Transfers(); }
   std::vector<RecordedTransfer> Outputs() const { return OfKind(Transfers(), RecordedTransfer::Kind::Output); }
-  std::vector<RecordedTransfer> FeatureSets() const {
-    return OfKind(Transfers(), RecordedTransfer::Kind::SetFeature);
-  }
+  std::vector<RecordedTransfer> FeatureSets() const { return OfKind(Transfers(), RecordedTransfer::Kind::SetFeature); }
 
   RecordingSleeper sleeper;
   std::shared_ptr<RecordingHidBackend> backend;

@@ -45,21 +45,22 @@ void SimKeyboardFirmware::Reset() {
   m_wirelessResetArmed = false;
 }
 
-SimKeyboardFirmware::Outcome SimKeyboardFirmware::OnOutput(const uint8_t* r, size_t length, bool live,
+SimKeyboardFirmware::Outcome SimKeyboardFirmware::OnOutput(const uint8_t* r, size_t length, Interface where,
                                                            std::vector<std::string>& notes) {
   if (length != kOutputReportSize || r[0] != 0x00) return Outcome::Refused;
   if (m_family == ProtocolFamily::A)
-    FamilyAOutput(r, live, notes);
-  else if (m_family == ProtocolFamily::B && !live && r[1] == 0xBB && r[2] == 0xAA && r[3] == 0x99 && r[4] == 0x88)
+    FamilyAOutput(r, where, notes);
+  else if (m_family == ProtocolFamily::B && where == Interface::Command && r[1] == 0xBB && r[2] == 0xAA &&
+           r[3] == 0x99 && r[4] == 0x88)
     FamilyBWirelessOutput(r, notes);
   else
     notes.push_back(Note("unknown output report", r, length));
   return Outcome::Accepted;
 }
 
-void SimKeyboardFirmware::FamilyAOutput(const uint8_t* r, bool live, std::vector<std::string>& notes) {
+void SimKeyboardFirmware::FamilyAOutput(const uint8_t* r, Interface where, std::vector<std::string>& notes) {
   bool stored = true;
-  if (live) {
+  if (where == Interface::Live) {
     stored = r[1] == 0xF1 && StoreChunk(m_state.liveColors, r);
   } else {
     switch (r[1]) {
@@ -149,7 +150,8 @@ SimKeyboardFirmware::Outcome SimKeyboardFirmware::OnSetFeature(const uint8_t* r,
 
 void SimKeyboardFirmware::MacroSlotReport(const uint8_t* r, std::vector<std::string>& notes) {
   if (r[1] == 0xF1) {
-    if (m_slotBlockReports > 0) notes.push_back("macro slot block abandoned after " + std::to_string(m_slotBlockReports) + " reports");
+    if (m_slotBlockReports > 0)
+      notes.push_back("macro slot block abandoned after " + std::to_string(m_slotBlockReports) + " reports");
     m_slotBlock.fill(0);
     m_slotBlockReports = 0;
   }

@@ -51,12 +51,14 @@ class SimKeyboardFirmware {
  public:
   // What became of one report.
   enum class Outcome { Accepted, Refused };
+  // The interface a report arrived on.
+  enum class Interface { Command, Live };
 
   SimKeyboardFirmware(ProtocolFamily family, uint16_t firmwareVersion);
 
-  // An output report; `live` when it came on the live-colour interface. Refused unless it is
+  // An output report on the command or the live-colour interface. Refused unless it is
   // 65 bytes with report id 0. Commands the firmware does not take add a line to `notes`.
-  Outcome OnOutput(const uint8_t* data, size_t length, bool live, std::vector<std::string>& notes);
+  Outcome OnOutput(const uint8_t* data, size_t length, Interface where, std::vector<std::string>& notes);
   // A set-feature report; refused unless it is 8 bytes with report id 7.
   Outcome OnSetFeature(const uint8_t* data, size_t length, std::vector<std::string>& notes);
   // A get-feature read into `data` (byte 0 the report id); the reply length, or -1 when
@@ -69,7 +71,7 @@ class SimKeyboardFirmware {
  private:
   enum class PendingRead { None, SlotTable, Firmware };
 
-  void FamilyAOutput(const uint8_t* r, bool live, std::vector<std::string>& notes);
+  void FamilyAOutput(const uint8_t* r, Interface where, std::vector<std::string>& notes);
   void FamilyBWirelessOutput(const uint8_t* r, std::vector<std::string>& notes);
   void MacroSlotReport(const uint8_t* r, std::vector<std::string>& notes);
   void Reset();

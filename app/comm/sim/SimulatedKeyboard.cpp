@@ -77,7 +77,8 @@ std::shared_ptr<SimulatedKeyboard> SimulatedKeyboard::ForModel(const std::vector
   return nullptr;
 }
 
-std::shared_ptr<SimulatedKeyboard> SimulatedKeyboard::FromEnvironment(const std::vector<ConnectionRecord>& connections) {
+std::shared_ptr<SimulatedKeyboard> SimulatedKeyboard::FromEnvironment(
+    const std::vector<ConnectionRecord>& connections) {
   const char* type = std::getenv("KEYMORA_SIMULATE");
   if (!type || !*type) return nullptr;
   const char* mode = std::getenv("KEYMORA_SIMULATE_MODE");
@@ -156,12 +157,13 @@ void SimulatedKeyboard::LogTransfer(const char* target, const char* kind, const 
   if (m_log) m_log->Write(target, kind, data, length);
 }
 
-int SimulatedKeyboard::Transfer(int generation, int interfaceNumber, TransferKind kind, uint8_t* data,
-                                size_t length) {
+int SimulatedKeyboard::Transfer(int generation, int interfaceNumber, TransferKind kind, uint8_t* data, size_t length) {
   std::lock_guard<std::mutex> lock(m_lock);
   ++m_transfers;
   const char* target = interfaceNumber == kLiveInterface ? "live" : "kbd";
-  const char* name = kind == TransferKind::Output ? "out" : kind == TransferKind::SetFeature ? "feature-set" : "feature-get";
+  const char* name = kind == TransferKind::Output       ? "out"
+                     : kind == TransferKind::SetFeature ? "feature-set"
+                                                        : "feature-get";
   const std::string failed = std::string(name) + "-failed";
   if (!m_plugged || generation != m_generation) {
     LogTransfer(target, (std::string(name) + "-unplugged").c_str(), data, length);
@@ -182,8 +184,10 @@ int SimulatedKeyboard::Transfer(int generation, int interfaceNumber, TransferKin
   int result = -1;
   switch (kind) {
     case TransferKind::Output:
-      if (m_firmware.OnOutput(data, length, interfaceNumber == kLiveInterface, notes) ==
-          SimKeyboardFirmware::Outcome::Accepted)
+      if (m_firmware.OnOutput(data, length,
+                              interfaceNumber == kLiveInterface ? SimKeyboardFirmware::Interface::Live
+                                                                : SimKeyboardFirmware::Interface::Command,
+                              notes) == SimKeyboardFirmware::Outcome::Accepted)
         result = static_cast<int>(length);
       break;
     case TransferKind::SetFeature:

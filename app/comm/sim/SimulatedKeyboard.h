@@ -47,8 +47,8 @@ class SimulatedKeyboard : public IHidBackend, public std::enable_shared_from_thi
                                                    SimulationLog* log = nullptr);
   // The configured model of `deviceType` on its link `mode`; null when the configuration has
   // no such connection.
-  static std::shared_ptr<SimulatedKeyboard> ForModel(const std::vector<ConnectionRecord>& connections,
-                                                     int deviceType, int mode, SimulationLog* log);
+  static std::shared_ptr<SimulatedKeyboard> ForModel(const std::vector<ConnectionRecord>& connections, int deviceType,
+                                                     int mode, SimulationLog* log);
   // The keyboard asked for by KEYMORA_SIMULATE=<device type> (link KEYMORA_SIMULATE_MODE,
   // default the cable), logging to KEYMORA_SIMULATE_LOG; null when the variable is unset or
   // names no configured connection.

@@ -54,9 +54,9 @@ TEST(FamilyALightTest, PerKeyEffectNeedsADeviceTypeBelow200) {
 TEST(FamilyAKeyColorsTest, SendsEightReportsAndStopsAtTheFirstFailure) {
   const KeyPositionMap positions{{0x29, 0}, {0x3A, 1}, {0x3B, 105}, {0x3C, 150}};
   const std::vector<KeyLightData> colors{
-      {0, 1, 128, 0x29, 0x00332211}, {0, 1, 128, 0x3A, 0x00665544}, {0, 1, 128, 0x3B, 0x00CCBBAA},
-      {0, 1, 128, 0x3C, 0x00FFFFFF},  // beyond the 150-position table
-      {0, 1, 128, 0x3D, 0x00FFFFFF},  // no position
+      {0, 1, 128, 0x29, 0x00332211}, {0, 1, 128, 0x3A, 0x00665544},
+      {0, 1, 128, 0x3B, 0x00CCBBAA}, {0, 1, 128, 0x3C, 0x00FFFFFF},  // beyond the 150-position table
+      {0, 1, 128, 0x3D, 0x00FFFFFF},                                 // no position
   };
   ProtocolBench bench(101);
   bench.protocol.FamilyA().WriteKeyColors(colors, positions);
@@ -88,18 +88,18 @@ TEST(FamilyAKeyMapTest, EmptyLayerSendsFourZeroReports) {
 }
 
 TEST(FamilyAKeyMapTest, MarksCodesAndMacroIndexes) {
-  const KeyPositionMap positions{{0x29, 0}, {0x3A, 1}, {0x3B, 2}, {0x3C, 3}, {0x3D, 4},
-                                 {0x3E, 5}, {0x3F, 109}, {0x40, 180}};
+  const KeyPositionMap positions{{0x29, 0}, {0x3A, 1}, {0x3B, 2},   {0x3C, 3},
+                                 {0x3D, 4}, {0x3E, 5}, {0x3F, 109}, {0x40, 180}};
   const std::vector<KeyMacroData> keys{
-      Assignment(0x29, kKeyFunctionRemap, 0x05),    // 05 20
-      Assignment(0x3A, kKeyFunctionDisabled, 1),    // 00 20
-      Assignment(0x3B, kKeyFunctionMacro, 7),       // index 0: 00 40
-      Assignment(0x3C, kKeyFunctionShortcut, 13),   // index 1: 01 40
-      Assignment(0x3D, kKeyFunctionMacro, 8),       // no index (not uploaded): 00 00
-      Assignment(0x3E, kKeyFunctionMouse, 1),       // 00 00
-      Assignment(0x3F, kKeyFunctionRemap, 0x06),    // the last position sent
-      Assignment(0x40, kKeyFunctionRemap, 0x07),    // beyond the 180-position table
-      Assignment(0x41, kKeyFunctionRemap, 0x08),    // no position
+      Assignment(0x29, kKeyFunctionRemap, 0x05),   // 05 20
+      Assignment(0x3A, kKeyFunctionDisabled, 1),   // 00 20
+      Assignment(0x3B, kKeyFunctionMacro, 7),      // index 0: 00 40
+      Assignment(0x3C, kKeyFunctionShortcut, 13),  // index 1: 01 40
+      Assignment(0x3D, kKeyFunctionMacro, 8),      // no index (not uploaded): 00 00
+      Assignment(0x3E, kKeyFunctionMouse, 1),      // 00 00
+      Assignment(0x3F, kKeyFunctionRemap, 0x06),   // the last position sent
+      Assignment(0x40, kKeyFunctionRemap, 0x07),   // beyond the 180-position table
+      Assignment(0x41, kKeyFunctionRemap, 0x08),   // no position
   };
   ProtocolBench bench(101);
   bench.protocol.FamilyA().WriteKeyMap(keys, positions, {{0x3B, 0}, {0x3C, 1}});
@@ -170,13 +170,12 @@ TEST(FamilyAMacroTest, EncodesEventsAndKeepsRoomForOtherRecords) {
     const char* bytes;
   };
   const Case cases[] = {
-      {false, 5, "04 05 80"},      {true, 5, "04 85 00"},      {false, 0x1234, "04 34 92"},
-      {true, 0x1234, "04 B4 12"},  {false, -1, "04 00 80"},    {true, -1, "04 80 00"},
-      {true, 40000, "04 FF 7F"},  // limited to 32767 ms
+      {false, 5, "04 05 80"},  {true, 5, "04 85 00"},  {false, 0x1234, "04 34 92"}, {true, 0x1234, "04 B4 12"},
+      {false, -1, "04 00 80"}, {true, -1, "04 80 00"}, {true, 40000, "04 FF 7F"},  // limited to 32767 ms
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> out;
-    AppendEventA(out, 0x04, c.release, c.delay);
+    AppendEventA(out, 0x04, c.release ? KeyEdge::Release : KeyEdge::Press, c.delay);
     EXPECT_EQ(out, ParseHex(c.bytes)) << c.delay;
   }
   MacroRecord pause;

@@ -50,23 +50,23 @@ TEST(FamilyBDelayTest, EncodesUnitAndCount) {
     uint8_t release;
   };
   const Case cases[] = {
-      {0, 0x01, 0x81},     {5, 0x01, 0x81},     {10, 0x01, 0x81},  {11, 0x01, 0x81},  // unit 00, count 1
-      {300, 0x1E, 0x9E},   {310, 0x1F, 0x9F},                                         // unit 00 (10 ms)
-      {311, 0x26, 0xA6},   {1550, 0x3F, 0xBF},                                        // unit 01 (50 ms)
-      {1551, 0x4F, 0xCF},  {2000, 0x54, 0xD4},  {3100, 0x5F, 0xDF},                   // unit 10 (100 ms)
-      {3101, 0x63, 0xE3},  {31000, 0x7F, 0xFF}, {40000, 0x7F, 0xFF},                  // unit 11, at most 31 s
+      {0, 0x01, 0x81},    {5, 0x01, 0x81},     {10, 0x01, 0x81},    {11, 0x01, 0x81},  // unit 00, count 1
+      {300, 0x1E, 0x9E},  {310, 0x1F, 0x9F},                                           // unit 00 (10 ms)
+      {311, 0x26, 0xA6},  {1550, 0x3F, 0xBF},                                          // unit 01 (50 ms)
+      {1551, 0x4F, 0xCF}, {2000, 0x54, 0xD4},  {3100, 0x5F, 0xDF},                     // unit 10 (100 ms)
+      {3101, 0x63, 0xE3}, {31000, 0x7F, 0xFF}, {40000, 0x7F, 0xFF},                    // unit 11, at most 31 s
       {-20, 0x01, 0x80},  // count 0: a press byte of 0 goes out as 1
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(DelayByteB(false, c.delay), c.press) << c.delay;
-    EXPECT_EQ(DelayByteB(true, c.delay), c.release) << c.delay;
+    EXPECT_EQ(DelayByteB(KeyEdge::Press, c.delay), c.press) << c.delay;
+    EXPECT_EQ(DelayByteB(KeyEdge::Release, c.delay), c.release) << c.delay;
   }
 }
 
 TEST(FamilyBSlotTableTest, RequestsAndReadsFourParts) {
   ProtocolBench bench(201);
   bench.backend->QueueFeatureReply(ParseHex("07 A1 A2 A3 A4 A5 A6 A7"), 8);
-  bench.backend->QueueFeatureReply({}, -1);                // a failed read
+  bench.backend->QueueFeatureReply({}, -1);                   // a failed read
   bench.backend->QueueFeatureReply(ParseHex("07 C1 C2"), 3);  // a short reply
   bench.backend->QueueFeatureReply(ParseHex("07 D1 D2 D3 D4 D5 D6 D7"), 8);
   const SlotTable table = bench.protocol.FamilyB().ReadSlotTable();

@@ -121,8 +121,20 @@ TEST_F(HidManagerTest, RetriesAFailedWriteOnceAfterItsPause) {
       {"padded write, fails twice", 2, [&] { return hid.WriteDataReport(DataReport{0xBB}); }, false, {32}},
       // Live frames report success whenever the interface exists.
       {"live write, fails twice", 2, [&] { return hid.WriteLiveReport(kLightMode); }, true, {10}},
-      {"delayed feature, succeeds", 0, [&] { return hid.SendFeatureDelayed(FeatureReport{0x07, 0xFD}); }, false, {16}},
-      {"feature, fails", 1, [&] { return hid.SendFeature(FeatureReport{0x07, 0xFD}); }, false, {}},
+      {"delayed feature, succeeds",
+       0,
+       [&] {
+         return hid.SendFeatureDelayed(FeatureReport{0x07, 0xFD});
+       },
+       false,
+       {16}},
+      {"feature, fails",
+       1,
+       [&] {
+         return hid.SendFeature(FeatureReport{0x07, 0xFD});
+       },
+       false,
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

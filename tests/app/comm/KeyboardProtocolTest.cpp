@@ -14,8 +14,8 @@ TEST(KeyboardProtocolTest, ChoosesTheFamilyByDeviceType) {
     const char* reset;  // null: nothing is sent
   };
   const Case cases[] = {
-      {1, "00 FF FE AA FF"},   {200, "00 FF FE AA FF"}, {201, "07 F0 AA"},
-      {299, "07 F0 AA"},       {300, nullptr},          {1000, nullptr},
+      {1, "00 FF FE AA FF"}, {200, "00 FF FE AA FF"}, {201, "07 F0 AA"},
+      {299, "07 F0 AA"},     {300, nullptr},          {1000, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.deviceType);
@@ -49,7 +49,7 @@ TEST(KeyboardProtocolTest, SendsTheMusicLevelAtOnce) {
   std::vector<int16_t> quiet(12, 0);
   quiet[2] = 0x1000;  // level 16
   const Case cases[] = {
-      {{}, 1.0f, "07 23 45 67 89 02 00 00"},                         // no block
+      {{}, 1.0f, "07 23 45 67 89 02 00 00"},                               // no block
       {std::vector<int16_t>(9, 0x7FFF), 1.0f, "07 23 45 67 89 02 00 00"},  // fewer than 10 samples
       {loud, 1.0f, "07 23 45 67 89 02 80 00"},
       {loud, 4.0f, "07 23 45 67 89 02 FF 00"},  // at most 255

@@ -73,8 +73,7 @@ TEST(RoundTripTest, FamilyAMacroRunEndsAtAFailedChunk) {
   ASSERT_EQ(state.macroBlocks.size(), 1u);  // neither the second macro nor the shortcut
   EXPECT_EQ(Prefix(state.macroBlocks.at(0), 60), FamilyAProtocol::MacroBlock(&data.macros.at(7)));
   // The key map still went out, with an index only for the macro that arrived.
-  EXPECT_EQ(Prefix(std::vector<uint8_t>(state.keyMap.begin(), state.keyMap.end()), 6),
-            ParseHex("00 40 00 00 00 00"));
+  EXPECT_EQ(Prefix(std::vector<uint8_t>(state.keyMap.begin(), state.keyMap.end()), 6), ParseHex("00 40 00 00 00 00"));
 }
 
 TEST(RoundTripTest, FamilyALightingAndColoursArrive) {

@@ -70,8 +70,7 @@ TEST(SimulatedKeyboardTest, RefusesReportsOfTheWrongSizeOrId) {
 
   const std::vector<std::string> lines = ReadLines(dir.Sub("traffic.log"));
   ASSERT_EQ(lines.size(), 8u);
-  EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(\d+\.\d{3} kbd out-refused 00 88 00 05( 00){60})")))
-      << lines[0];
+  EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(\d+\.\d{3} kbd out-refused 00 88 00 05( 00){60})"))) << lines[0];
   EXPECT_TRUE(std::regex_match(lines[6], std::regex(R"(\d+\.\d{3} kbd out 00 88 00 05( 00){61})"))) << lines[6];
 }
 
