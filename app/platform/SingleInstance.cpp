@@ -36,7 +36,7 @@ std::string EncodeName(const std::string& name) {
       out.push_back(static_cast<char>(c));
     }
   }
-  if (out.empty() || out[0] == '.') out.insert(0, "_");
+  if (out.empty() || out[0] == '.') out = std::string(1, '_') + out;
   return out;
 }
 
