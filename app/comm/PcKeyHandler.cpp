@@ -32,7 +32,12 @@ PcKeyHandler::PcKeyHandler(VHidev& vhid, FilterMonitor& monitor, Sleeper& sleepe
       m_callback([this](int code, int page, bool pressed) { return OnKeyEvent(code, page, pressed); }) {}
 
 PcKeyHandler::~PcKeyHandler() {
-  Shutdown();
+  bool shutDown;
+  {
+    std::lock_guard<std::mutex> lock(m_applyLock);
+    shutDown = m_shutDown;
+  }
+  if (!shutDown) Shutdown();
   m_monitor.RemoveCallback(&m_callback);
 }
 
@@ -64,6 +69,7 @@ void PcKeyHandler::StopAndClearLocked() {
 
 void PcKeyHandler::ApplyKeyAssignments() {
   std::lock_guard<std::mutex> lock(m_applyLock);
+  m_shutDown = false;
   StopAndClearLocked();
   m_assignments.clear();
   std::vector<KeyMacroData> records = m_source.CurrentAssignments();
@@ -83,6 +89,7 @@ void PcKeyHandler::StopMonitor() {
 
 void PcKeyHandler::Shutdown() {
   std::lock_guard<std::mutex> lock(m_applyLock);
+  m_shutDown = true;
   if (!m_monitor.IsOpen() && !m_monitor.Running()) {
     m_vhid.ReleaseAllKeys();
     return;

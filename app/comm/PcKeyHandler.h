@@ -79,4 +79,5 @@ class PcKeyHandler {
   HidUsbFilter::MonitorProxy m_callback;
   std::mutex m_applyLock;
   std::map<int, KeyMacroData> m_assignments;  // written only while the monitor is stopped
+  bool m_shutDown = false;                    // guarded by m_applyLock
 };

@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 
 #include "app/device/ProductConfig.h"
 #include "app/persistence/DeviceDatabase.h"
@@ -21,6 +22,7 @@
 #include "app/platform/SingleInstance.h"
 #include "app/platform/UnixFile.h"
 #include "app/shell/Language.h"
+#include "app/shell/SimulationHarness.h"
 #include "app/shell/StartupHost.h"
 #include "vexui/core/Manager.h"
 
@@ -81,7 +83,12 @@ int RunKeymora(int, char**) {
   StartupHost host(ProgramFolder());
   host.LoadProductConfig();
 
+  // KEYMORA_SIMULATE attaches a simulated keyboard, virtual device and key filter.
+  std::unique_ptr<SimulationHarness> simulation = SimulationHarness::FromEnvironment(host.Config());
+  if (simulation) host.StartKeyHandling(simulation->FilterConnector());
+
   const int code = WaitForTermination(instance, signalFd.Get());
+  host.Shutdown();
   DeviceDatabase::Instance().Close();
   VexUI::Manager::SetInstance(nullptr);
   if (self) dlclose(self);

@@ -4,7 +4,12 @@
 // calls do nothing.
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "app/comm/DatabaseKeySource.h"
+#include "app/comm/FilterMonitor.h"
+#include "app/comm/PcKeyHandler.h"
 
 #include "app/device/KeyboardDef.h"
 #include "app/device/ProductConfig.h"
@@ -17,6 +22,12 @@ class StartupHost : public IProductConfigHost, public ILayoutHost {
   void LoadProductConfig();
 
   const ProductConfig& Config() const { return m_config; }
+
+  // The PC side of key assignments: opens the filter through `connector` and applies the
+  // active profile's assignments.
+  void StartKeyHandling(FilterMonitor::Connector connector);
+  // The one way out: every key released, the monitor stopped, the filter's table cleared.
+  void Shutdown();
   const KeyboardDef& Layout() const { return m_layout; }
 
   // IProductConfigHost
@@ -40,4 +51,7 @@ class StartupHost : public IProductConfigHost, public ILayoutHost {
   std::wstring m_programFolder;
   ProductConfig m_config;
   KeyboardDef m_layout;
+  std::unique_ptr<DatabaseKeySource> m_keySource;
+  std::unique_ptr<FilterMonitor> m_monitor;
+  std::unique_ptr<PcKeyHandler> m_keys;
 };
