@@ -298,20 +298,20 @@ void MControl::Draw(Surface& dc, const CRect& clip) {
 
 // --- lookup ---
 
-MControl* MControl::GetControl(UINT id) {
-  {
-    CriticalLock lock(m_controlsLock);
-    for (MControl* c : m_controls) {
+MControl* MControl::FindInLists(CriticalSection& controlsLock, const std::vector<MControl*>& controls,
+                               CriticalSection& areasLock, const std::vector<MControl*>& areas, UINT id) {
+  for (auto [lock, list] : {std::pair{&controlsLock, &controls}, std::pair{&areasLock, &areas}}) {
+    CriticalLock hold(*lock);
+    for (MControl* c : *list) {
       if (c->GetControlID() == id) return c;
       if (MControl* found = c->GetControl(id)) return found;
     }
   }
-  CriticalLock lock(m_areasLock);
-  for (MControl* a : m_areas) {
-    if (a->GetControlID() == id) return a;
-    if (MControl* found = a->GetControl(id)) return found;
-  }
   return nullptr;
+}
+
+MControl* MControl::GetControl(UINT id) {
+  return MControl::FindInLists(m_controlsLock, m_controls, m_areasLock, m_areas, id);
 }
 
 void MControl::AddOwned(MControl* control, int kind) {

@@ -91,6 +91,10 @@ class MControl : public MObject {
   std::vector<MControl*>& GetAreas() { return m_areas; }
   CriticalSection& GetControlsLock() { return m_controlsLock; }
   CriticalSection& GetAreasLock() { return m_areasLock; }
+  // The depth-first lookup shared by controls and managers: the controls list in order,
+  // each entry then its subtree, then the areas list the same way; null when none matches.
+  static MControl* FindInLists(CriticalSection& controlsLock, const std::vector<MControl*>& controls,
+                               CriticalSection& areasLock, const std::vector<MControl*>& areas, UINT id);
   // Appends to the areas (kind 0) or controls (kind 1) list under its lock; owned after.
   void AddOwned(MControl* control, int kind);
 

@@ -83,19 +83,7 @@ MControl* PaintManager::CreateArea(MObject* parent, const std::wstring& classNam
 }
 
 MControl* PaintManager::GetControl(UINT id) {
-  {
-    CriticalLock lock(m_controlsLock);
-    for (MControl* c : m_controls) {
-      if (c->GetControlID() == id) return c;
-      if (MControl* found = c->GetControl(id)) return found;
-    }
-  }
-  CriticalLock lock(m_areasLock);
-  for (MControl* a : m_areas) {
-    if (a->GetControlID() == id) return a;
-    if (MControl* found = a->GetControl(id)) return found;
-  }
-  return nullptr;
+  return MControl::FindInLists(m_controlsLock, m_controls, m_areasLock, m_areas, id);
 }
 
 void PaintManager::ForgetControl(MControl* control) {
