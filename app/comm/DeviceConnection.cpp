@@ -63,7 +63,6 @@ void DeviceConnection::Connect() {
   const int mode = m_hid.ConnectionMode();
   m_state.SetConnectionMode(mode);
   m_ui.SetStatusText(kTextConnected);
-  m_state.ArrangePageFlags(deviceType);
   m_ui.ArrangePages(deviceType);
 
   const bool wireless = mode == 1 || mode == 2;
@@ -84,7 +83,8 @@ bool DeviceConnection::OnDeviceChange(const DeviceChangeNotice& notice) {
   if ((!arrival && notice.event != kDeviceRemoveComplete) || notice.broadcastType != kBroadcastDeviceInterface)
     return false;
   std::wstring name = notice.interfaceName;
-  std::transform(name.begin(), name.end(), name.begin(), [](wchar_t c) { return static_cast<wchar_t>(std::towupper(c)); });
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](wchar_t c) { return static_cast<wchar_t>(std::towupper(c)); });
   if (name.find(kGattHidService) != std::wstring::npos) return true;
   if (m_state.MatchNotice(name, arrival ? NoticeScope::AnyRecord : NoticeScope::ConnectedRecords))
     m_state.QueueJob(arrival ? kJobReconnectAfterPlug : kJobReconnectAfterUnplug);

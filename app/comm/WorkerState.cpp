@@ -86,18 +86,12 @@ void WorkerState::SetSelectedDeviceType(int deviceType) {
 
 uint8_t WorkerState::PageFlags() const {
   Lock lock(m_lock);
-  return m_pageFlags;
+  return FamilyOf(m_selectedDeviceType) == ProtocolFamily::B ? kFamilyBPageFlags : m_layoutPageFlags;
 }
 
 void WorkerState::SetLayoutPageFlags(uint8_t flags) {
   Lock lock(m_lock);
   m_layoutPageFlags = flags;
-  m_pageFlags = flags;
-}
-
-void WorkerState::ArrangePageFlags(int deviceType) {
-  Lock lock(m_lock);
-  m_pageFlags = FamilyOf(deviceType) == ProtocolFamily::B ? kFamilyBPageFlags : m_layoutPageFlags;
 }
 
 std::vector<ConnectionRecord> WorkerState::Connections() const {

@@ -79,12 +79,11 @@ class WorkerState {
   // The device type the program serves: 201 until another configured model is selected.
   int SelectedDeviceType() const;
   void SetSelectedDeviceType(int deviceType);
-  // Job 5 reloads by these: the layout's page flags, or 0x47 for a family B keyboard.
+  // Job 5 reloads by these: 0x47 when the selected model is of protocol family B (as the
+  // page arrangement after a connect sets them), otherwise the layout's page flags.
   uint8_t PageFlags() const;
   // The page flags of the layout the main window loaded for the selected model.
   void SetLayoutPageFlags(uint8_t flags);
-  // Chooses the page flags for `deviceType` after a connect.
-  void ArrangePageFlags(int deviceType);
 
   // A copy of the connection records; the product configuration's list, set once.
   std::vector<ConnectionRecord> Connections() const;
@@ -112,7 +111,6 @@ class WorkerState {
   bool m_firstConnectDone = false;            // guarded by m_lock
   int m_selectedDeviceType = kInitialDeviceType;  // guarded by m_lock
   uint8_t m_layoutPageFlags = kAllPageFlags;  // guarded by m_lock
-  uint8_t m_pageFlags = kAllPageFlags;        // guarded by m_lock
   std::vector<ConnectionRecord> m_connections;  // guarded by m_lock
   WaitDialogHandle m_waitDialog = 0;          // guarded by m_lock
 };

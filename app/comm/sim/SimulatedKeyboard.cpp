@@ -33,7 +33,8 @@ std::string CollectionPath(const SimLink& link, int interfaceNumber) {
 std::string NodeDevpath(size_t linkIndex, const SimLink& link, int interfaceNumber) {
   const int node = static_cast<int>(linkIndex) * 4 + interfaceNumber;
   char path[128];
-  std::snprintf(path, sizeof path, "/devices/virtual/keymora-sim/usb1/1-%zu/1-%zu:1.%d/0003:%04X:%04X.%04X/hidraw/hidraw%d",
+  std::snprintf(path, sizeof path,
+                "/devices/virtual/keymora-sim/usb1/1-%zu/1-%zu:1.%d/0003:%04X:%04X.%04X/hidraw/hidraw%d",
                 linkIndex + 1, linkIndex + 1, interfaceNumber, link.vendorId, link.productId, node + 1, node);
   return path;
 }
@@ -165,7 +166,8 @@ void SimulatedKeyboard::ReportPlugChange(uint32_t event) {
   for (size_t i = 0; i < m_links.size(); ++i) {
     for (int interfaceNumber = 0; interfaceNumber <= kLiveInterface; ++interfaceNumber) {
       if (interfaceNumber == kLiveInterface && m_links[i].mode != 0) continue;
-      m_listener({event, kBroadcastDeviceInterface, InterfaceNameFromDevpath(NodeDevpath(i, m_links[i], interfaceNumber))});
+      const std::string devpath = NodeDevpath(i, m_links[i], interfaceNumber);
+      m_listener({event, kBroadcastDeviceInterface, InterfaceNameFromDevpath(devpath)});
     }
   }
 }

@@ -53,7 +53,8 @@ class RecordingWorkerUi : public IWorkerUi {
   void ShowFirstPageOnly() override { log.Add("FirstPageOnly"); }
   void ShowKeyboardPages(const std::wstring& picture, TextId label, KeyboardPage page) override {
     const bool ok = picture == L"icon\\icon_keyboard.png" && label == kTextTabKeys;
-    log.Add(std::string("Pages") + (ok ? "" : " (wrong picture or label)") + (page == KeyboardPage::Select ? " select" : ""));
+    log.Add(std::string("Pages") + (ok ? "" : " (wrong picture or label)") +
+            (page == KeyboardPage::Select ? " select" : ""));
   }
   void EnableMainWindow(MainWindowInput input) override {
     log.Add(input == MainWindowInput::Enabled ? "Enable" : "Disable");
@@ -287,10 +288,12 @@ TEST(WorkerTest, TwoQuickPlugInsConnectTwice) {
 // Notices straight to the matching: the event and broadcast checks, upper-casing, the GATT
 // rule and the removal's connected-only rule.
 TEST(WorkerTest, DeviceChangeNoticesQueueReconnectsOnlyForConfiguredConnections) {
-  const std::wstring kb1Command = InterfaceNameFromDevpath("/devices/pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.2/0003:C0DE:0B01.0004/hidraw/hidraw3");
-  const std::wstring kb1Boot = InterfaceNameFromDevpath("/devices/pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.0/0003:C0DE:0B01.0002/hidraw/hidraw1");
+  const std::string usb = "/devices/pci0000:00/0000:00:14.0/usb1/";
+  const std::wstring kb1Command = InterfaceNameFromDevpath(usb + "1-2/1-2:1.2/0003:C0DE:0B01.0004/hidraw/hidraw3");
+  const std::wstring kb1Boot = InterfaceNameFromDevpath(usb + "1-2/1-2:1.0/0003:C0DE:0B01.0002/hidraw/hidraw1");
   const std::wstring bleKb1 = InterfaceNameFromDevpath("/devices/virtual/misc/uhid/0005:C0DE:0B01.0007/hidraw/hidraw6");
-  const std::wstring classicKb1 = InterfaceNameFromDevpath("/devices/pci0000:00/0000:00:14.0/usb1/1-9/1-9:1.0/bluetooth/hci0/hci0:256/0005:C0DE:0B01.0008/hidraw/hidraw7");
+  const std::wstring classicKb1 =
+      InterfaceNameFromDevpath(usb + "1-9/1-9:1.0/bluetooth/hci0/hci0:256/0005:C0DE:0B01.0008/hidraw/hidraw7");
   std::wstring lowerCase = kb1Command;
   for (wchar_t& c : lowerCase) c = static_cast<wchar_t>(std::towlower(c));
 

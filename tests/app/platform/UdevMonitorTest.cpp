@@ -41,7 +41,8 @@ TEST(UdevMonitorTest, RecordedEventsBecomeNotices) {
       // No HID id segment in the devpath.
       {"add", "/devices/pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.2/input/input5", std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(UdevMonitor::NoticeFromEvent(c.action, c.devpath), c.notice) << c.action << " " << c.devpath;
+  for (const Case& c : cases)
+    EXPECT_EQ(UdevMonitor::NoticeFromEvent(c.action, c.devpath), c.notice) << c.action << " " << c.devpath;
 }
 
 // udev may be unreachable where the tests run (no netlink in a container); when it is
