@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/platform/DeviceInterfaceName.h"
 #include "app/platform/SimulationLog.h"
 
 namespace {
@@ -24,6 +25,17 @@ constexpr int kLiveInterface = 3;
 std::string CollectionPath(const SimLink& link, int interfaceNumber) {
   char path[48];
   std::snprintf(path, sizeof path, "sim:%04X:%04X:%d", link.vendorId, link.productId, interfaceNumber);
+  return path;
+}
+
+// The devpath the kernel would give the hidraw node of one interface of a link, so that
+// notices carry the names real hot-plug gives.
+std::string NodeDevpath(size_t linkIndex, const SimLink& link, int interfaceNumber) {
+  const int node = static_cast<int>(linkIndex) * 4 + interfaceNumber;
+  char path[128];
+  std::snprintf(path, sizeof path,
+                "/devices/virtual/keymora-sim/usb1/1-%zu/1-%zu:1.%d/0003:%04X:%04X.%04X/hidraw/hidraw%d",
+                linkIndex + 1, linkIndex + 1, interfaceNumber, link.vendorId, link.productId, node + 1, node);
   return path;
 }
 
@@ -128,14 +140,37 @@ void SimulatedKeyboard::FailNextTransfers(int count) {
 }
 
 void SimulatedKeyboard::Unplug() {
-  std::lock_guard<std::mutex> lock(m_lock);
-  m_plugged = false;
-  ++m_generation;
+  bool wasPlugged = false;
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    wasPlugged = m_plugged;
+    m_plugged = false;
+    ++m_generation;
+  }
+  if (wasPlugged) ReportPlugChange(kDeviceRemoveComplete);
 }
 
 void SimulatedKeyboard::Plug() {
-  std::lock_guard<std::mutex> lock(m_lock);
-  m_plugged = true;
+  bool wasPlugged = false;
+  {
+    std::lock_guard<std::mutex> lock(m_lock);
+    wasPlugged = m_plugged;
+    m_plugged = true;
+  }
+  if (!wasPlugged) ReportPlugChange(kDeviceArrival);
+}
+
+void SimulatedKeyboard::SetDeviceChangeListener(DeviceChangeCallback listener) { m_listener = std::move(listener); }
+
+void SimulatedKeyboard::ReportPlugChange(uint32_t event) {
+  if (!m_listener) return;
+  for (size_t i = 0; i < m_links.size(); ++i) {
+    for (int interfaceNumber = 0; interfaceNumber <= kLiveInterface; ++interfaceNumber) {
+      if (interfaceNumber == kLiveInterface && m_links[i].mode != 0) continue;
+      const std::string devpath = NodeDevpath(i, m_links[i], interfaceNumber);
+      m_listener({event, kBroadcastDeviceInterface, InterfaceNameFromDevpath(devpath)});
+    }
+  }
 }
 
 void SimulatedKeyboard::SetFirmwareVersion(uint16_t version) {

@@ -8,7 +8,8 @@
 // 0.13 does), interface 2 the vendor collection 0xFF01/1 for commands and, on the cable,
 // interface 3 the vendor collection for live colours; the firmware of SimKeyboardFirmware
 // behind them; failing the next N transfers; unplugging and plugging in (a handle opened
-// before an unplug stays dead, like a vanished hidraw node); the traffic log.
+// before an unplug stays dead, like a vanished hidraw node) with the device-change notices
+// the udev monitor would give for each hidraw node; the traffic log.
 // Does not provide: input reports, key presses (the simulated filter feeds those).
 //
 // Threads: every member may be called from any thread; m_lock guards the firmware, the
@@ -25,6 +26,7 @@
 #include "app/comm/HidBackend.h"
 #include "app/comm/sim/SimKeyboardFirmware.h"
 #include "app/device/ProductConfig.h"
+#include "app/platform/DeviceChangeNotice.h"
 
 class SimulationLog;
 
@@ -63,6 +65,10 @@ class SimulatedKeyboard : public IHidBackend, public std::enable_shared_from_thi
   // Unplugging removes every link's interfaces and kills every open handle.
   void Unplug();
   void Plug();
+  // Each plug-in and unplug (a change of state) reports a removal or arrival of every
+  // interface of every link to `listener`, on the calling thread, after the change. Set it
+  // before the keyboard is shared with other threads.
+  void SetDeviceChangeListener(DeviceChangeCallback listener);
   void SetFirmwareVersion(uint16_t version);
   // A copy of the firmware's state.
   SimKeyboardState State() const;
@@ -77,6 +83,7 @@ class SimulatedKeyboard : public IHidBackend, public std::enable_shared_from_thi
 
  private:
   void LogTransfer(const char* target, const char* kind, const uint8_t* data, size_t length);
+  void ReportPlugChange(uint32_t event);
 
   const std::vector<SimLink> m_links;
   SimulationLog* const m_log;
@@ -86,4 +93,5 @@ class SimulatedKeyboard : public IHidBackend, public std::enable_shared_from_thi
   int m_generation = 0;            // counts unplugs; guarded by m_lock
   int m_failNext = 0;              // guarded by m_lock
   int m_transfers = 0;             // guarded by m_lock
+  DeviceChangeCallback m_listener;  // set before sharing
 };
