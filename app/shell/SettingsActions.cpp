@@ -1,6 +1,7 @@
 // Running-instance marks, language switch and settings reset.
 #include "app/shell/SettingsActions.h"
 
+#include "app/comm/WorkerState.h"
 #include "app/persistence/DeviceDatabase.h"
 #include "app/platform/Autostart.h"
 #include "app/platform/Folders.h"
@@ -10,11 +11,6 @@
 #include "app/shell/Settings.h"
 #include "app/shell/TextIds.h"
 #include "vexui/core/Manager.h"
-
-namespace {
-// The job that restores the keyboard's own defaults.
-constexpr int kJobFactoryReset = 10;
-}  // namespace
 
 void MarkRunningInstance(ISettingsHost& host) {
   host.RegisterAsRunningInstance();

@@ -24,25 +24,27 @@
 #include "app/shell/Language.h"
 #include "app/shell/SimulationHarness.h"
 #include "app/shell/StartupHost.h"
+#include "app/shell/UiTaskQueue.h"
 #include "vexui/core/Manager.h"
 
 namespace {
 
 // Until the main window exists the program waits here: it answers the single-instance
 // socket and ends on SIGTERM or SIGINT with the exit code of a closed main window.
-int WaitForTermination(SingleInstance& instance, int signalFd) {
+int WaitForTermination(SingleInstance& instance, int signalFd, UiTaskQueue& uiTasks) {
   instance.SetRaiseHandler([] {
     std::printf("keymora: a second start asked to raise the main window; there is none yet\n");
     std::fflush(stdout);
     return false;
   });
   for (;;) {
-    pollfd fds[2] = {{signalFd, POLLIN, 0}, {instance.ListenFd(), POLLIN, 0}};
-    const int n = poll(fds, instance.ListenFd() >= 0 ? 2 : 1, -1);
+    pollfd fds[3] = {{signalFd, POLLIN, 0}, {uiTasks.Fd(), POLLIN, 0}, {instance.ListenFd(), POLLIN, 0}};
+    const int n = poll(fds, instance.ListenFd() >= 0 ? 3 : 2, -1);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return 1;
     if (fds[0].revents & POLLIN) return 1;
-    if (fds[1].revents & POLLIN) instance.HandleRequests();
+    if (fds[1].revents & POLLIN) uiTasks.RunPending();
+    if (fds[2].revents & POLLIN) instance.HandleRequests();
   }
 }
 
@@ -80,14 +82,16 @@ int RunKeymora(int, char**) {
 
   // Until the main window exists, its stand-in reads the product configuration, which
   // selects the keyboard model and opens its database.
-  StartupHost host(ProgramFolder());
+  UiTaskQueue uiTasks;
+  StartupHost host(ProgramFolder(), uiTasks);
   host.LoadProductConfig();
 
-  // KEYMORA_SIMULATE attaches a simulated keyboard, virtual device and key filter.
+  // KEYMORA_SIMULATE attaches a simulated keyboard, virtual device and key filter, and the
+  // device worker connects to them.
   std::unique_ptr<SimulationHarness> simulation = SimulationHarness::FromEnvironment(host.Config());
-  if (simulation) host.StartKeyHandling(simulation->FilterConnector());
+  if (simulation) host.StartDeviceSide(*simulation);
 
-  const int code = WaitForTermination(instance, signalFd.Get());
+  const int code = WaitForTermination(instance, signalFd.Get(), uiTasks);
   host.Shutdown();
   DeviceDatabase::Instance().Close();
   VexUI::Manager::SetInstance(nullptr);

@@ -1,6 +1,7 @@
 // ctest-label: filter
-// The real program with the simulation harness: a key assignment stored in the active
-// profile before the start takes effect when the simulated keyboard's key is pressed.
+// The real program with the simulation harness: it connects to the simulated keyboard, and a
+// key assignment stored in the active profile before the start takes effect when the
+// simulated keyboard's key is pressed.
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -52,9 +53,12 @@ TEST(Simulation, StoredRemapInjectsThroughTheVirtualDevice) {
                       copy.Env({{"KEYMORA_SIMULATE", "201"}, {"KEYMORA_SIMULATE_LOG", log},
                                 {"KEYMORA_SIMULATE_KEYS", keys}}),
                       copy.Sub("second.out")));
+  // The worker connects, reads the firmware version (feature report 07 FD) and then applies
+  // the active profile's assignments to the filter.
   ASSERT_TRUE(WaitUntil(5000, [&] {
     return ReadFileBytes(log).find("filter set-table 3A 00 07 02") != std::string::npos;
   })) << ReadFileBytes(log);
+  EXPECT_NE(ReadFileBytes(log).find("kbd feature-set 07 FD"), std::string::npos) << ReadFileBytes(log);
   WriteFileBytes(keys, "down 3A\nup 3A\ndown 04\nup 04\n");
   EXPECT_TRUE(WaitUntil(5000, [&] {
     const std::string text = ReadFileBytes(log);
