@@ -13,18 +13,19 @@
 #include "app/platform/SimulationLog.h"
 
 std::unique_ptr<SimulationHarness> SimulationHarness::FromEnvironment(const ProductConfig& config) {
-  auto keyboard = SimulatedKeyboard::FromEnvironment(config.Connections());
-  if (!keyboard) return nullptr;
+  const char* type = std::getenv("KEYMORA_SIMULATE");
+  if (!type || !*type) return nullptr;
   std::unique_ptr<SimulationHarness> h(new SimulationHarness());
   SimulationLog& log = SimulationLog::Instance();
-  h->m_keyboard = std::move(keyboard);
+  h->m_keyboard = SimulatedKeyboard::FromEnvironment(config.Connections());
   h->m_virtualDevice = SimulatedVirtualDevice::Create(&log);
   h->m_filter = std::make_unique<SimulatedFilter>(&log);
   if (const char* keys = std::getenv("KEYMORA_SIMULATE_KEYS"); keys && *keys)
     if (!h->m_filter->FeedKeysFrom(keys)) std::fprintf(stderr, "keymora: cannot read keys from %s\n", keys);
-  HidManager::Instance().InstallBackend(h->m_keyboard);
+  if (h->m_keyboard) HidManager::Instance().InstallBackend(h->m_keyboard);
   VHidev::Instance().InstallBackend(h->m_virtualDevice);
-  std::printf("keymora: simulating keyboard type %s\n", std::getenv("KEYMORA_SIMULATE"));
+  if (h->m_keyboard) std::printf("keymora: simulating keyboard type %s\n", type);
+  else std::printf("keymora: simulating the key filter; no configured keyboard of type %s\n", type);
   std::fflush(stdout);
   return h;
 }

@@ -19,14 +19,16 @@ class SimulatedVirtualDevice;
 
 class SimulationHarness {
  public:
-  // Attaches the simulation when KEYMORA_SIMULATE names a configured connection: the HID
-  // manager and the virtual device writer get the simulated backends. Null otherwise.
+  // Attaches the simulation when KEYMORA_SIMULATE is set: the virtual device writer gets the
+  // simulated device, and when the variable names a configured connection the HID manager
+  // gets a simulated keyboard of that model. Null when the variable is unset.
   static std::unique_ptr<SimulationHarness> FromEnvironment(const ProductConfig& config);
   ~SimulationHarness();
 
   // Connections to the simulated filter.
   FilterMonitor::Connector FilterConnector();
-  SimulatedKeyboard& Keyboard() { return *m_keyboard; }
+  // Null when KEYMORA_SIMULATE names no configured connection.
+  SimulatedKeyboard* Keyboard() { return m_keyboard.get(); }
   SimulatedVirtualDevice& VirtualDevice() { return *m_virtualDevice; }
 
  private:

@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/comm/DriverSetup.h"
+#include "app/comm/VHidev.h"
 #include "app/device/ProductConfig.h"
 #include "app/persistence/DeviceDatabase.h"
 #include "app/platform/Folders.h"
@@ -25,6 +27,7 @@
 #include "app/shell/SimulationHarness.h"
 #include "app/shell/StartupHost.h"
 #include "app/shell/UiTaskQueue.h"
+#include "driver/FilterSocketProtocol.h"
 #include "vexui/core/Manager.h"
 
 namespace {
@@ -86,10 +89,18 @@ int RunKeymora(int, char**) {
   StartupHost host(ProgramFolder(), uiTasks);
   host.LoadProductConfig();
 
-  // KEYMORA_SIMULATE attaches a simulated keyboard, virtual device and key filter, and the
-  // device worker connects to them.
+  // KEYMORA_SIMULATE attaches a simulated keyboard, virtual device and key filter. Without
+  // it the virtual device of keymora-inputd must be there or be installable, or the program
+  // ends after telling the user.
   std::unique_ptr<SimulationHarness> simulation = SimulationHarness::FromEnvironment(host.Config());
-  if (simulation) host.StartDeviceSide(*simulation);
+  if (simulation) {
+    host.StartDeviceSide(simulation->FilterConnector(), simulation.get());
+  } else if (PrepareVirtualDevice(VHidev::Instance(), DriverFolder())) {
+    host.StartDeviceSide(FilterMonitor::SocketConnector(FilterSocket::kSocketPath), nullptr);
+  } else {
+    DeviceDatabase::Instance().Close();
+    return 1;
+  }
 
   const int code = WaitForTermination(instance, signalFd.Get(), uiTasks);
   host.Shutdown();

@@ -9,6 +9,7 @@
 #include "app/comm/WorkerState.h"
 #include "app/comm/sim/SimulatedKeyboard.h"
 #include "app/persistence/DeviceDatabase.h"
+#include "app/platform/UdevMonitor.h"
 #include "app/platform/SystemSleeper.h"
 #include "app/shell/SimulationHarness.h"
 #include "app/shell/UiTaskQueue.h"
@@ -51,7 +52,7 @@ void StartupHost::SelectDeviceTypeOnUiThread(int deviceType) {
   }
 }
 
-void StartupHost::StartDeviceSide(SimulationHarness& simulation) {
+void StartupHost::StartDeviceSide(FilterMonitor::Connector connector, SimulationHarness* simulation) {
   m_protocol = std::make_unique<KeyboardProtocol>(HidManager::Instance());
   m_worker = std::make_unique<CThreadBasic>(HidManager::Instance(), *m_protocol, *this, *this, SystemSleeper::Instance());
   m_worker->State().SetConnections(m_config.Connections());
@@ -61,12 +62,18 @@ void StartupHost::StartDeviceSide(SimulationHarness& simulation) {
     m_worker->State().SetLayoutPageFlags(m_layout.PageFlags());
   }
   // Plug and unplug notices reach the worker from the UI thread, as window messages would.
-  simulation.Keyboard().SetDeviceChangeListener([this](const DeviceChangeNotice& notice) {
+  auto notify = [this](const DeviceChangeNotice& notice) {
     m_uiTasks.Post([this, notice] { m_worker->OnDeviceChange(notice); });
-  });
+  };
+  if (simulation && simulation->Keyboard()) {
+    simulation->Keyboard()->SetDeviceChangeListener(notify);
+  } else if (!simulation) {
+    m_udev = std::make_unique<UdevMonitor>(notify);
+    m_udev->Start();
+  }
 
   m_keySource = std::make_unique<DatabaseKeySource>(DeviceDatabase::Instance());
-  m_monitor = std::make_unique<FilterMonitor>(simulation.FilterConnector());
+  m_monitor = std::make_unique<FilterMonitor>(std::move(connector));
   m_keys = std::make_unique<PcKeyHandler>(VHidev::Instance(), *m_monitor, SystemSleeper::Instance(), *m_keySource,
                                           [this](int macroId) { m_worker->QueueMacro(macroId); });
   VHidev::Instance().EnsureVirtualDevice();
@@ -78,6 +85,7 @@ void StartupHost::StartDeviceSide(SimulationHarness& simulation) {
 }
 
 void StartupHost::Shutdown() {
+  if (m_udev) m_udev->Stop();
   if (m_worker) m_worker->Stop();
   if (m_keys) m_keys->Shutdown();
 }

@@ -25,6 +25,7 @@
 class CThreadBasic;
 class KeyboardProtocol;
 class SimulationHarness;
+class UdevMonitor;
 class UiTaskQueue;
 
 class StartupHost : public IProductConfigHost, public ILayoutHost, public IWorkerUi, public IWorkerJobs {
@@ -38,9 +39,10 @@ class StartupHost : public IProductConfigHost, public ILayoutHost, public IWorke
   const ProductConfig& Config() const { return m_config; }
   const KeyboardDef& Layout() const { return m_layout; }
 
-  // The device side on the simulated devices: the key handler on the simulated filter, and
-  // the worker, which checks for updates and then connects.
-  void StartDeviceSide(SimulationHarness& simulation);
+  // The device side: the key handler on the filter that `connector` reaches, and the
+  // worker, which checks for updates and then connects. Plug and unplug notices come from
+  // the simulated keyboard when there is one, else from udev.
+  void StartDeviceSide(FilterMonitor::Connector connector, SimulationHarness* simulation);
   // The one way out: the worker stopped, every key released, the monitor stopped, the
   // filter's table cleared.
   void Shutdown();
@@ -101,4 +103,5 @@ class StartupHost : public IProductConfigHost, public ILayoutHost, public IWorke
   std::unique_ptr<PcKeyHandler> m_keys;
   std::unique_ptr<KeyboardProtocol> m_protocol;
   std::unique_ptr<CThreadBasic> m_worker;
+  std::unique_ptr<UdevMonitor> m_udev;
 };

@@ -182,3 +182,16 @@ TEST(Startup, FirstStartCreatesTheDatabaseOfModel201) {
   EXPECT_TRUE(fs::is_directory(other.DataHome() + "/Foo Files/db"));
   EXPECT_TRUE(fs::is_empty(other.DataHome() + "/Foo Files/db"));
 }
+
+TEST(Startup, MissingKeyDaemonEndsTheProgramWithItsMessage) {
+  // Without the simulation and without keymora-inputd (none runs on test machines) the
+  // virtual device is missing and cannot be installed: the user is told and the program ends.
+  ProgramFolderCopy copy;
+  ChildProcess p;
+  ASSERT_TRUE(p.Start(copy.Program(), {}, copy.Env({{"KEYMORA_SIMULATE", ""}, {"DISPLAY", ""}}), copy.Sub("out")));
+  int code = -1;
+  ASSERT_TRUE(p.Wait(10000, &code));
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(ReadFileBytes(copy.Sub("out")).find("Install Driver: InstallDriver Error!"), std::string::npos)
+      << ReadFileBytes(copy.Sub("out"));
+}

@@ -29,6 +29,8 @@ std::map<std::string, std::string> ProgramFolderCopy::Env(
       {"XDG_RUNTIME_DIR", Runtime()}, {"XDG_DATA_HOME", DataHome()},
       {"XDG_CONFIG_HOME", ConfigHome()}, {"LANG", "en_US.UTF-8"},
       {"LANGUAGE", ""}, {"LC_ALL", ""}, {"LC_MESSAGES", ""},
+      // No key daemon on test machines: the simulated devices stand in.
+      {"KEYMORA_SIMULATE", "201"},
   };
   for (const auto& [k, v] : extra) env[k] = v;
   return env;

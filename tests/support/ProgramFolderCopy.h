@@ -21,7 +21,8 @@ class ProgramFolderCopy {
   std::string ConfigHome() const { return m_root.Sub("config"); }
   std::string Sub(const std::string& name) const { return m_root.Sub(name); }
 
-  // The environment for the program: the XDG folders above and an English locale;
+  // The environment for the program: the XDG folders above, an English locale and the
+  // simulated devices (KEYMORA_SIMULATE=201);
   // `extra` entries override (an empty value removes the variable).
   std::map<std::string, std::string> Env(const std::map<std::string, std::string>& extra = {}) const;
 
