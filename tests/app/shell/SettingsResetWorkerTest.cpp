@@ -21,6 +21,7 @@
 #include "app/persistence/DeviceDatabase.h"
 #include "app/platform/Folders.h"
 #include "app/platform/RecordingSleeper.h"
+#include "app/platform/SimulationLog.h"
 #include "app/shell/Settings.h"
 #include "app/shell/SettingsActions.h"
 #include "tests/support/ChildProcess.h"
@@ -124,7 +125,8 @@ TEST(SettingsResetWithWorker, ReplacesTheDatabaseAndResetsTheKeyboard) {
   layout.SelectDeviceType(201);
 
   RecordingSleeper sleeper;
-  auto keyboard = SimulatedKeyboard::ForModel(config.Connections(), 201, 0, nullptr);
+  SimulationLog log(tmp.Sub("traffic.log"));
+  auto keyboard = SimulatedKeyboard::ForModel(config.Connections(), 201, 0, &log);
   ASSERT_TRUE(keyboard);
   HidManager hid(keyboard, sleeper);
   for (const ConnectionRecord& c : config.Connections())
@@ -160,6 +162,8 @@ TEST(SettingsResetWithWorker, ReplacesTheDatabaseAndResetsTheKeyboard) {
   producer.join();
   worker.Stop();
 
+  // The family B wired reset as the keyboard saw it.
+  EXPECT_NE(ReadFileBytes(tmp.Sub("traffic.log")).find("kbd feature-set 07 F0 AA"), std::string::npos);
   EXPECT_EQ(ReadSetting(L"exit_mode"), 0);
   EXPECT_EQ(ReadSetting(L"LCID"), 1033);
   EXPECT_TRUE(db.IsOpen());
