@@ -1,4 +1,4 @@
-// The simulated key filter.
+// The simulated key filter: the daemon's filter logic behind socket pairs.
 #include "app/comm/sim/SimulatedFilter.h"
 
 #include <errno.h>
@@ -10,12 +10,16 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "app/platform/SimulationLog.h"
 #include "driver/FilterSocketProtocol.h"
 
 using namespace FilterSocket;
+
+namespace {
+// The simulated keyboard is the filter's one grabbed device.
+constexpr int kKeyboardDevice = 0;
+}  // namespace
 
 SimulatedFilter::SimulatedFilter(SimulationLog* log) : m_log(log), m_wake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
   m_thread = std::thread([this] { Run(); });
@@ -40,11 +44,11 @@ void SimulatedFilter::Wake() {
 int SimulatedFilter::Connect() {
   int pair[2];
   if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) return -1;
-  auto c = std::make_unique<Connection>();
-  c->fd.Reset(pair[1]);
   {
     std::lock_guard<std::mutex> lock(m_lock);
-    m_connections.push_back(std::move(c));
+    // Every connection is this process's, and this process's user may use its own filter.
+    if (m_core.Connect(pair[1], getpid(), true)) m_connections[pair[1]].Reset(pair[1]);
+    else close(pair[1]);
   }
   Wake();
   return pair[0];
@@ -66,31 +70,19 @@ bool SimulatedFilter::FeedKeysFrom(const std::string& path) {
 
 bool SimulatedFilter::KeyEvent(int keyCode, bool pressed) {
   std::lock_guard<std::mutex> lock(m_lock);
-  // Routed at press time: a release follows its press, whatever the table says now.
-  const bool intercepted = pressed ? m_table.count(keyCode) > 0 : m_interceptedDown.count(keyCode) > 0;
+  m_passedLast = false;
+  m_core.Key(kKeyboardDevice, keyCode, pressed ? 1 : 0);
+  const bool intercepted = !m_passedLast;
   char text[48];
   std::snprintf(text, sizeof text, "key %02X %s %s", keyCode & 0xFFFF, pressed ? "down" : "up",
                 intercepted ? "intercepted" : "passed");
   if (m_log) m_log->WriteText("filter", text);
-  if (!intercepted) {
-    ++m_passed;
-    return false;
-  }
-  if (pressed) {
-    // A full queue drops presses, never the release of a press that was delivered.
-    if (m_events.size() >= kQueueLimit) return true;
-    m_interceptedDown.insert(keyCode);
-  } else {
-    m_interceptedDown.erase(keyCode);
-  }
-  m_events.emplace_back(keyCode, pressed);
-  DeliverLocked();
-  return true;
+  return intercepted;
 }
 
 std::set<int> SimulatedFilter::Table() const {
   std::lock_guard<std::mutex> lock(m_lock);
-  return m_table;
+  return m_core.Table();
 }
 
 int SimulatedFilter::PassedThrough() const {
@@ -100,82 +92,22 @@ int SimulatedFilter::PassedThrough() const {
 
 bool SimulatedFilter::WaitOpen() const {
   std::lock_guard<std::mutex> lock(m_lock);
-  for (const auto& c : m_connections)
-    if (c->waiting) return true;
-  return false;
+  return m_core.WaitOpen();
 }
 
-void SimulatedFilter::Reply(int fd, uint32_t code, uint32_t status, const uint8_t* payload, size_t length) {
-  uint8_t frame[kMaxFrame];
-  const size_t size = EncodeFrame(code, status, payload, length, frame);
-  send(fd, frame, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+void SimulatedFilter::PassThrough(int, int, int) {
+  m_passedLast = true;
+  ++m_passed;
 }
 
-void SimulatedFilter::DeliverLocked() {
-  for (auto& c : m_connections) {
-    if (!c->waiting || m_events.empty()) continue;
-    const auto [code, pressed] = m_events.front();
-    m_events.pop_front();
-    uint8_t event[kEventSize];
-    EncodeEvent(FilterSocket::KeyEvent{static_cast<uint16_t>(code), kKeyboardUsagePage, static_cast<uint8_t>(pressed ? 1 : 0)},
-                event);
-    c->waiting = false;
-    Reply(c->fd.Get(), kWaitKey, kOk, event, sizeof event);
-  }
+void SimulatedFilter::Send(int connection, const uint8_t* frame, size_t size) {
+  send(connection, frame, size, MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
-void SimulatedFilter::HandleFrame(Connection& c, const uint8_t* data, size_t size, bool& close) {
-  Frame frame;
-  if (!DecodeFrame(data, size, frame) || frame.status != kOk) {
-    close = true;
-    return;
-  }
-  switch (frame.code) {
-    case kSetTable: {
-      if (frame.length % kTableEntrySize) {
-        close = true;
-        return;
-      }
-      m_table.clear();
-      for (size_t i = 0; i < frame.length; i += kTableEntrySize) {
-        const uint16_t code = GetU16(frame.payload + i);
-        if (code != 0 && frame.payload[i + 2] == kKeyboardUsagePage) m_table.insert(code);
-      }
-      if (m_log) {
-        // The entries up to the last one in use.
-        size_t used = frame.length;
-        while (used >= kTableEntrySize && GetU32(frame.payload + used - kTableEntrySize) == 0) used -= kTableEntrySize;
-        m_log->Write("filter", "set-table", frame.payload, used);
-      }
-      Reply(c.fd.Get(), frame.code, kOk, nullptr, 0);
-      return;
-    }
-    case kPrepare:
-    case kStart:
-      if (frame.length) {
-        close = true;
-        return;
-      }
-      Reply(c.fd.Get(), frame.code, kOk, nullptr, 0);
-      return;
-    case kWaitKey:
-      if (frame.length) {
-        close = true;
-        return;
-      }
-      // A newer wait replaces the open one of the session.
-      for (auto& other : m_connections) {
-        if (other->waiting) {
-          other->waiting = false;
-          Reply(other->fd.Get(), kWaitKey, kCancelled, nullptr, 0);
-        }
-      }
-      c.waiting = true;
-      DeliverLocked();
-      return;
-    default:
-      close = true;
-  }
+void SimulatedFilter::Close(int connection) { m_connections.erase(connection); }
+
+void SimulatedFilter::ReleaseVirtualKeys() {
+  if (m_log) m_log->WriteText("filter", "session ended: virtual keys released");
 }
 
 void SimulatedFilter::HandleKeyLine(const std::string& line) {
@@ -189,17 +121,14 @@ void SimulatedFilter::HandleKeyLine(const std::string& line) {
 void SimulatedFilter::Run() {
   for (;;) {
     std::vector<pollfd> fds{{m_wake.Get(), POLLIN, 0}};
-    std::vector<Connection*> conns;
     int fifo;
     {
       std::lock_guard<std::mutex> lock(m_lock);
       if (m_stop) return;
       fifo = m_fifo.Get();
-      for (auto& c : m_connections) {
-        fds.push_back({c->fd.Get(), POLLIN, 0});
-        conns.push_back(c.get());
-      }
+      for (const auto& [fd, owned] : m_connections) fds.push_back({fd, POLLIN, 0});
     }
+    const size_t connectionCount = fds.size() - 1;
     if (fifo >= 0) fds.push_back({fifo, POLLIN, 0});
     if (poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR) return;
     if (fds[0].revents & POLLIN) {
@@ -218,24 +147,29 @@ void SimulatedFilter::Run() {
       }
     }
     std::lock_guard<std::mutex> lock(m_lock);
-    for (size_t i = 0; i < conns.size(); ++i) {
-      const short revents = fds[i + 1].revents;
-      if (!revents) continue;
-      bool close = (revents & (POLLHUP | POLLERR)) != 0;
+    for (size_t i = 1; i <= connectionCount; ++i) {
+      const int fd = fds[i].fd;
+      const short revents = fds[i].revents;
+      if (!revents || !m_connections.count(fd)) continue;
       if (revents & POLLIN) {
         uint8_t buf[kMaxFrame + 1];
-        const ssize_t n = recv(conns[i]->fd.Get(), buf, sizeof buf, MSG_DONTWAIT);
-        if (n <= 0) close = true;
-        else HandleFrame(*conns[i], buf, static_cast<size_t>(n), close);
-      }
-      if (close) {
-        for (auto it = m_connections.begin(); it != m_connections.end(); ++it) {
-          if (it->get() == conns[i]) {
-            m_connections.erase(it);
-            break;
+        const ssize_t n = recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+        if (n > 0) {
+          Frame frame;
+          if (m_log && DecodeFrame(buf, static_cast<size_t>(n), frame) && frame.code == kSetTable) {
+            // The entries up to the last one in use.
+            size_t used = frame.length - frame.length % kTableEntrySize;
+            while (used >= kTableEntrySize && GetU32(frame.payload + used - kTableEntrySize) == 0)
+              used -= kTableEntrySize;
+            m_log->Write("filter", "set-table", frame.payload, used);
           }
+          m_core.Frame(fd, buf, static_cast<size_t>(n));
+          continue;
         }
       }
+      // The other end went away (or failed): the session may end with it.
+      m_core.Disconnect(fd);
+      m_connections.erase(fd);
     }
   }
 }

@@ -2,20 +2,19 @@
 // socket protocol over socket pairs, so the program's filter client runs unchanged without
 // the daemon (KEYMORA_SIMULATE) and tests drive it with key presses.
 //
-// Provides: the table of intercepted keys (entries of usage page 7), routing decided at
-// press time (a release goes the way its press went), waits answered by one event or
-// cancelled by a newer wait, a bounded queue that never drops the release of a delivered
-// press, key lines from a FIFO (KEYMORA_SIMULATE_KEYS: "down 04", "up 04", hexadecimal),
+// Provides: the daemon's own filter logic (Inputd::FilterCore: table, routing at press
+// time, waits, the bounded queue, malformed frames closing their connection) behind socket
+// pairs; key lines from a FIFO (KEYMORA_SIMULATE_KEYS: "down 04", "up 04", hexadecimal);
 // "filter" lines in the traffic log. Keys that are not intercepted pass through untouched
-// (only logged). Malformed frames close their connection.
-// Does not provide: sessions of several processes, peer credentials (one process here).
+// (only logged).
+// Does not provide: other processes or users (every connection is this process's).
 //
 // Threads: one server thread of its own; the public members may be called from any thread.
 // m_lock guards all state. Lock order: m_lock, then the log's lock.
 #pragma once
 
 #include <cstdint>
-#include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -24,13 +23,12 @@
 #include <vector>
 
 #include "app/platform/UnixFile.h"
+#include "driver/inputd/FilterCore.h"
 
 class SimulationLog;
 
-class SimulatedFilter {
+class SimulatedFilter : private Inputd::IFilterOutput {
  public:
-  static constexpr size_t kQueueLimit = 256;
-
   explicit SimulatedFilter(SimulationLog* log = nullptr);
   ~SimulatedFilter();
   SimulatedFilter(const SimulatedFilter&) = delete;
@@ -51,24 +49,20 @@ class SimulatedFilter {
   bool WaitOpen() const;
 
  private:
-  struct Connection {
-    UniqueFd fd;
-    bool waiting = false;
-  };
   void Run();
   void Wake();
-  void HandleFrame(Connection& c, const uint8_t* data, size_t size, bool& close);
   void HandleKeyLine(const std::string& line);
-  // Answers the open wait with the first queued event. m_lock held.
-  void DeliverLocked();
-  void Reply(int fd, uint32_t code, uint32_t status, const uint8_t* payload, size_t length);
+  // Inputd::IFilterOutput, called by m_core with m_lock held.
+  void PassThrough(int device, int usage, int value) override;
+  void Send(int connection, const uint8_t* frame, size_t size) override;
+  void Close(int connection) override;
+  void ReleaseVirtualKeys() override;
 
   SimulationLog* m_log;  // not owned
   mutable std::mutex m_lock;
-  std::vector<std::unique_ptr<Connection>> m_connections;  // guarded by m_lock
-  std::set<int> m_table;                                   // guarded by m_lock
-  std::set<int> m_interceptedDown;                         // keys whose press was intercepted
-  std::deque<std::pair<int, bool>> m_events;               // guarded by m_lock
+  Inputd::FilterCore m_core{*this};                        // guarded by m_lock
+  std::map<int, UniqueFd> m_connections;                   // by descriptor; guarded by m_lock
+  bool m_passedLast = false;                               // guarded by m_lock
   int m_passed = 0;                                        // guarded by m_lock
   UniqueFd m_fifo;                                         // guarded by m_lock
   std::string m_fifoBuffer;                                // server thread only

@@ -3,6 +3,8 @@
 // from the X keymap under German and French layouts on a test server of our own.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "app/device/KeyCodes.h"
@@ -40,15 +42,24 @@ class KeyNamesTest : public ::testing::Test {
     setenv("DISPLAY", s_server->Display().c_str(), 1);
   }
   static void TearDownTestSuite() { delete s_server; }
-  static void Layout(const char* name) {
-    ASSERT_EQ(s_server->Run(std::string("setxkbmap ") + name), 0) << name;
+  // Switches the server's layout and waits until the keymap shows it: under load the new
+  // keymap can take a moment to arrive, and setxkbmap is asked again if it does not.
+  static void Layout(const char* name, unsigned vk, unsigned scan) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      if (attempt % 4 == 0) {
+        ASSERT_EQ(s_server->Run(std::string("setxkbmap ") + name), 0) << name;
+      }
+      if (VexUI::MapVirtualKeyToScanCode(vk) == scan) return;
+      usleep(100000);
+    }
+    FAIL() << "layout " << name << " did not take effect";
   }
   static XvfbServer* s_server;
 };
 XvfbServer* KeyNamesTest::s_server = nullptr;
 
 TEST_F(KeyNamesTest, OverridesAndExtendedKeysOnUsLayout) {
-  Layout("us");
+  Layout("us", 'Z', 0x2C);
   ExpectNames({
       {65, kHook, L"A", 65},
       {16, kHook, L"Shift", 160}, {17, kRaw, L"Ctrl", 162}, {18, kHook, L"Alt", 164},
@@ -72,7 +83,7 @@ TEST_F(KeyNamesTest, OverridesAndExtendedKeysOnUsLayout) {
 }
 
 TEST_F(KeyNamesTest, GermanLayout) {
-  Layout("de");
+  Layout("de", 'Z', 0x15);
   // Y and Z trade places; the letter keys are found where the layout puts them.
   EXPECT_EQ(VexUI::MapVirtualKeyToScanCode('Z'), 0x15u);
   EXPECT_EQ(VexUI::MapVirtualKeyToScanCode('Y'), 0x2Cu);
@@ -85,11 +96,10 @@ TEST_F(KeyNamesTest, GermanLayout) {
 }
 
 TEST_F(KeyNamesTest, FrenchLayout) {
-  Layout("fr");
+  Layout("fr", 'A', 0x10);
   // Virtual key 65 is the key that produces "A": left of "Z", where US has Q.
   EXPECT_EQ(VexUI::MapVirtualKeyToScanCode('A'), 0x10u);
   EXPECT_EQ(VexUI::MapVirtualKeyToScanCode('Q'), 0x1Eu);
   EXPECT_EQ(VexUI::MapVirtualKeyToScanCode('M'), 0x27u);
   ExpectNames({{'A', kHook, L"A", 'A'}, {'M', kRaw, L"M", 'M'}, {'W', kHook, L"W", 'W'}});
-  Layout("us");
 }

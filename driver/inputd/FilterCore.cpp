@@ -1,0 +1,140 @@
+// The key filter's logic.
+#include "driver/inputd/FilterCore.h"
+
+#include "driver/FilterSocketProtocol.h"
+
+namespace Inputd {
+
+using namespace FilterSocket;
+
+bool FilterCore::Connect(int connection, pid_t pid, bool allowed) {
+  if (!allowed || (!m_connections.empty() && pid != m_pid)) {
+    m_out.Close(connection);
+    return false;
+  }
+  if (m_connections.empty()) m_pid = pid;
+  m_connections.insert(connection);
+  return true;
+}
+
+void FilterCore::Disconnect(int connection) {
+  if (!m_connections.erase(connection)) return;
+  if (m_waiting == connection) m_waiting = -1;
+  if (m_connections.empty()) EndSession();
+}
+
+void FilterCore::Reject(int connection) {
+  Disconnect(connection);
+  m_out.Close(connection);
+}
+
+void FilterCore::EndSession() {
+  m_table.clear();
+  m_queue.clear();
+  m_queuedPresses = 0;
+  m_delivered.clear();
+  m_waiting = -1;
+  m_pid = 0;
+  m_out.ReleaseVirtualKeys();
+}
+
+void FilterCore::SetSessionActive(bool active) {
+  if (active == m_active) return;
+  m_active = active;
+  if (!active) {
+    // The other user's keys must not reach this session, nor its held keys stay down.
+    m_queue.clear();
+    m_queuedPresses = 0;
+    m_delivered.clear();
+    m_out.ReleaseVirtualKeys();
+  }
+}
+
+void FilterCore::Reply(int connection, uint32_t code, uint32_t status, const uint8_t* payload, size_t length) {
+  uint8_t frame[kMaxFrame];
+  const size_t size = EncodeFrame(code, status, payload, length, frame);
+  m_out.Send(connection, frame, size);
+}
+
+void FilterCore::Frame(int connection, const uint8_t* data, size_t size) {
+  if (!m_connections.count(connection)) return;
+  FilterSocket::Frame f;
+  if (!DecodeFrame(data, size, f) || f.status != kOk) return Reject(connection);
+  switch (f.code) {
+    case kSetTable:
+      if (f.length % kTableEntrySize) return Reject(connection);
+      m_table.clear();
+      for (size_t i = 0; i < f.length; i += kTableEntrySize) {
+        const uint16_t usage = GetU16(f.payload + i);
+        if (usage != 0 && f.payload[i + 2] == kKeyboardUsagePage) m_table.insert(usage);
+      }
+      return Reply(connection, f.code, kOk, nullptr, 0);
+    case kPrepare:
+    case kStart:
+      if (f.length) return Reject(connection);
+      return Reply(connection, f.code, kOk, nullptr, 0);
+    case kWaitKey:
+      if (f.length) return Reject(connection);
+      if (m_waiting >= 0) Reply(m_waiting, kWaitKey, kCancelled, nullptr, 0);
+      m_waiting = connection;
+      return Deliver();
+    default:
+      return Reject(connection);
+  }
+}
+
+void FilterCore::Queue(int usage, bool pressed) {
+  if (pressed) {
+    if (m_queuedPresses >= kQueueLimit) return;  // dropped with its release
+    ++m_queuedPresses;
+    m_delivered.insert(usage);
+  } else {
+    const auto it = m_delivered.find(usage);
+    if (it == m_delivered.end()) return;  // its press was dropped or never seen
+    m_delivered.erase(it);
+  }
+  m_queue.push_back({static_cast<uint16_t>(usage), pressed});
+  Deliver();
+}
+
+void FilterCore::Deliver() {
+  if (m_waiting < 0 || m_queue.empty() || !m_active) return;
+  const Event e = m_queue.front();
+  m_queue.pop_front();
+  if (e.pressed) --m_queuedPresses;
+  uint8_t event[kEventSize];
+  EncodeEvent(KeyEvent{e.usage, kKeyboardUsagePage, static_cast<uint8_t>(e.pressed ? 1 : 0)}, event);
+  const int connection = m_waiting;
+  m_waiting = -1;
+  Reply(connection, kWaitKey, kOk, event, sizeof event);
+}
+
+void FilterCore::Key(int device, int usage, int value) {
+  auto& routes = m_routes[device];
+  if (value == 1) {
+    const bool intercept = HasSession() && Intercepts(usage);
+    routes[usage] = intercept;
+    if (intercept) Queue(usage, true);
+    else m_out.PassThrough(device, usage, value);
+    return;
+  }
+  const auto it = routes.find(usage);
+  const bool intercepted = it != routes.end() && it->second;
+  if (value == 2) {
+    if (!intercepted) m_out.PassThrough(device, usage, value);
+    return;
+  }
+  if (it != routes.end()) routes.erase(it);
+  if (intercepted) Queue(usage, false);
+  else m_out.PassThrough(device, usage, value);
+}
+
+void FilterCore::DeviceRemoved(int device) {
+  const auto it = m_routes.find(device);
+  if (it == m_routes.end()) return;
+  const std::map<int, bool> held = it->second;
+  for (const auto& [usage, intercepted] : held) Key(device, usage, 0);
+  m_routes.erase(device);
+}
+
+}  // namespace Inputd

@@ -1,0 +1,94 @@
+// FilterCore: the key filter's logic, free of any device or socket. It holds the table of
+// intercepted keys of the connected program, routes each key of a grabbed keyboard at press
+// time (to the program or through to the system), queues the program's key events until a
+// wait takes them, answers the socket protocol's frames and keeps the session rules. The
+// daemon feeds it from evdev and its socket; the program's simulated filter feeds it from a
+// FIFO and socket pairs. Everything it does goes out through IFilterOutput.
+//
+// Rules:
+// - Routing is decided when a key goes down; its repeats and its release go the same way,
+//   even if the table changed in between. Repeats of intercepted keys are dropped.
+// - The queue holds at most kQueueLimit presses; a press that does not fit is dropped with
+//   its release, but the release of a queued press is never dropped.
+// - A new wait cancels the open one; a wait finds a queued event at once.
+// - One session (one process) at a time; another process, or a peer that may not connect,
+//   is closed at once. When the session's last connection closes, its table goes and the
+//   virtual device's keys are released. While the session is inactive (its user switched
+//   away) nothing is intercepted and held virtual keys are released; its table takes effect
+//   again when it is active.
+// - A malformed frame closes its connection.
+//
+// Threads: none of its own; the caller serialises every call.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <set>
+#include <sys/types.h>
+
+namespace Inputd {
+
+class IFilterOutput {
+ public:
+  virtual ~IFilterOutput() = default;
+  // A key of grabbed keyboard `device` that is not intercepted: value 0 up, 1 down, 2 repeat.
+  virtual void PassThrough(int device, int usage, int value) = 0;
+  // One frame to a connection.
+  virtual void Send(int connection, const uint8_t* frame, size_t size) = 0;
+  // The connection is to be closed; the core has forgotten it already.
+  virtual void Close(int connection) = 0;
+  // Every report of the virtual device to zero (the session ended or went inactive).
+  virtual void ReleaseVirtualKeys() = 0;
+};
+
+class FilterCore {
+ public:
+  static constexpr size_t kQueueLimit = 256;
+
+  explicit FilterCore(IFilterOutput& output) : m_out(output) {}
+
+  // A new connection of process `pid`; `allowed` says whether its user may use the filter
+  // (root, or the user of the active local session). False (and closed) when refused.
+  bool Connect(int connection, pid_t pid, bool allowed);
+  void Disconnect(int connection);
+  void Frame(int connection, const uint8_t* data, size_t size);
+  void Key(int device, int usage, int value);
+  // A grabbed keyboard went away: its held keys are released where they were routed.
+  void DeviceRemoved(int device);
+  void SetSessionActive(bool active);
+
+  bool Intercepts(int usage) const { return m_active && m_table.count(usage) > 0; }
+  const std::set<int>& Table() const { return m_table; }
+  bool HasSession() const { return !m_connections.empty(); }
+  pid_t SessionPid() const { return m_pid; }
+  size_t QueuedEvents() const { return m_queue.size(); }
+  bool WaitOpen() const { return m_waiting >= 0; }
+
+ private:
+  struct Event {
+    uint16_t usage;
+    bool pressed;
+  };
+  void Reject(int connection);
+  void EndSession();
+  void Deliver();
+  void Queue(int usage, bool pressed);
+  void Reply(int connection, uint32_t code, uint32_t status, const uint8_t* payload, size_t length);
+
+  IFilterOutput& m_out;
+  std::set<int> m_connections;
+  pid_t m_pid = 0;
+  bool m_active = true;
+  std::set<int> m_table;
+  int m_waiting = -1;  // the connection whose wait is open
+  std::deque<Event> m_queue;
+  size_t m_queuedPresses = 0;
+  // Per device: usage -> true when its press went to the program.
+  std::map<int, std::map<int, bool>> m_routes;
+  // Keys whose press the program got (by usage), so their release is never dropped.
+  std::multiset<int> m_delivered;
+};
+
+}  // namespace Inputd
