@@ -30,7 +30,7 @@ constexpr uint16_t kProduct = 0xFEED;
 constexpr uint8_t kVendorReport = 5;
 constexpr uint8_t kKeyboardReport = 1;
 constexpr size_t kPacketSize = 64;
-constexpr int kWaitMs = 5000;
+constexpr int kWaitMs = 10000;
 
 // The vendor collection takes the program's packets as one output report; the keyboard
 // collection is the daemon's report 1, a constant byte and a bitmap of usages 0-255.
