@@ -30,7 +30,7 @@
 extern char** environ;
 
 // SDL's D-Bus library keeps a connection buffer until the process ends.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus\n"; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus\nleak:libfontconfig\n"; }
 
 namespace {
 
@@ -194,8 +194,9 @@ TEST_P(SdlDemo, ClicksReachTheAreasAndTheScreenShowsThem) {
 
   TempDir temp;
   std::string suppressions = temp.Sub("lsan.supp");
-  // SDL's D-Bus library keeps a connection buffer until process end.
-  WriteFileBytes(suppressions, "leak:libdbus\n");
+  // SDL's D-Bus library keeps a connection buffer until process end; fontconfig keeps
+  // the private fonts' caches.
+  WriteFileBytes(suppressions, "leak:libdbus\nleak:libfontconfig\n");
   Child demo({std::string(KEYMORA_PROGRAM_DIR) + "/vexui-demo"},
              {"DISPLAY=" + display, "VEXUI_BACKEND=sdl", "LSAN_OPTIONS=suppressions=" + suppressions},
              true);
