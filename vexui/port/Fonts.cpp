@@ -26,9 +26,11 @@ PangoFontMap* FontMapLocked() {
 std::string FamilyOfFile(const std::string& path) {
   int count = 0;
   FcPattern* face = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(path.c_str()), 0, nullptr, &count);
+  // A face lists its typographic family first and its full family (with the weight, as in
+  // "Open Sans Semibold") last; the last one selects this very face.
   std::string family;
   FcChar8* name = nullptr;
-  if (face && FcPatternGetString(face, FC_FAMILY, 0, &name) == FcResultMatch)
+  for (int i = 0; face && FcPatternGetString(face, FC_FAMILY, i, &name) == FcResultMatch; ++i)
     family = reinterpret_cast<const char*>(name);
   if (face) FcPatternDestroy(face);
   return family;

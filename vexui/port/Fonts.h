@@ -13,7 +13,8 @@ typedef struct _PangoFontMap PangoFontMap;
 namespace VexUI::Port {
 
 // Adds a font file to the process's private fonts; returns the internal family name of its
-// first face, or empty when the file cannot be added or holds no family.
+// first face (its most specific name, which selects that face), or empty when the file
+// cannot be added or holds no family.
 std::string AddFontFile(const std::string& path);
 // The same for font bytes in memory: they become an anonymous file (memfd) that stays open
 // for the life of the process, since the font machinery reopens it by name. Bytes added
