@@ -66,6 +66,13 @@ void ControlTimers::ClearTimers() {
   m_records.clear();
 }
 
+UINT ControlTimers::GetNativeId(MControl* control, UINT key) {
+  std::lock_guard lock(m_mutex);
+  for (const Record& r : m_records)
+    if (r.control == control && r.hwnd == m_hWnd && r.key == key) return r.nativeId;
+  return 0;
+}
+
 std::vector<MControl*> ControlTimers::ControlsFor(UINT nativeId) {
   std::lock_guard lock(m_mutex);
   std::vector<MControl*> out;

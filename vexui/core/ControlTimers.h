@@ -30,6 +30,8 @@ class ControlTimers {
   // Removes every record of the control, stopping the live ones.
   void KillTimer(MControl* control);
   void ClearTimers();
+  // The native id of a control's key (live or killed), 0 when it has none.
+  UINT GetNativeId(MControl* control, UINT key);
   // The controls whose live timer has this native id, in record order.
   std::vector<MControl*> ControlsFor(UINT nativeId);
 

@@ -156,6 +156,7 @@ class PaintManager : public RKTimer {
   int KillTimer(MControl* control, UINT key) { return m_timers.KillTimer(control, key); }
   void KillTimer(MControl* control) { m_timers.KillTimer(control); }
   void ClearTimers() { m_timers.ClearTimers(); }
+  ControlTimers& GetControlTimers() { return m_timers; }
   // WM_TIMER: the caret, the status overlay, else the controls whose timer this is.
   void OnTimer(UINT id);
 
