@@ -12,6 +12,9 @@
 
 namespace VexUI {
 
+// A dialog whose window ticks (SetMTimer) is destroyed window first (DestroyWindow, or the
+// end of its modal loop), then as an object: ticks stop with the window's data, and a tick
+// must never meet the object while its destructors run.
 class MDialog : public MWindow, public MObject {
  public:
   MDialog();

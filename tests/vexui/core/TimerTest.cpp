@@ -249,8 +249,9 @@ TEST_F(Timers, StressTicksAgainstPaintingRemovalAndDestruction) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   EXPECT_GT(tickers[0]->ticks, 20);
-  m_dlg.reset();  // while the tick keeps coming
+  m_dlg->DestroyWindow();  // while the tick keeps coming: the window's data goes with it
   Port::PumpPending();
+  m_dlg.reset();
   Port::Clock::SetManual(true);
 }
 
