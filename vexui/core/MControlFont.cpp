@@ -65,7 +65,7 @@ void MControlFont::DrawImageFrame(Surface& dc, const CRect& dst, int frame, int 
                           m_pImage->frameWidth, m_pImage->frameHeight, corner);
 }
 
-std::wstring MControlFont::GetFontFamily() {
+std::wstring MControlFont::GetFontFamily(const std::wstring&) {
   // Controls draw with the global font, whatever name was set on them.
   return m_pManager ? m_pManager->GetDrawFamily() : Manager::GetFontName();
 }

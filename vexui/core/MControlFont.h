@@ -47,8 +47,9 @@ class MControlFont : public MControl {
   ImgResInfo* GetImageInfo() const { return m_pImage; }
   // Draws frame `frame` of the picture as a 9-slice into `dst`; nothing without a picture.
   void DrawImageFrame(Surface& dc, const CRect& dst, int frame, int corner);
-  // The family text is drawn with: the window's family for the global font name.
-  std::wstring GetFontFamily();
+  // The family text is drawn with: the window's family for the global font name (the
+  // name asked for is not used for the lookup).
+  std::wstring GetFontFamily(const std::wstring& name = L"");
   // The font of the control's text: that family at the control's size and style.
   TextFont GetGDIFont();
 

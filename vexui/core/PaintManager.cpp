@@ -499,6 +499,12 @@ int PaintManager::LoadBKImage(UINT resourceId, const std::wstring& type) {
   return m_bkImage ? 1 : 0;
 }
 
+int PaintManager::OnDrop(const CPoint& point) {
+  if (!m_hWnd) return 0;
+  Port::SendMessage(m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+  return 1;
+}
+
 CRect PaintManager::GetClientRect() const {
   RECT r{};
   if (m_hWnd) Port::GetClientRect(m_hWnd, r);

@@ -109,6 +109,13 @@ class PaintManager : public RKTimer {
   void Compose(Surface& dc, const CRect& clip);
   // The control drawn alone over `color`, cut to `rect` (a drag picture).
   std::unique_ptr<Surface> GetDropBitmap(MControl* control, const CRect& rect, COLORREF color);
+  // The drop target of the window: a drop at a client point ends as the button's release
+  // there and has no other effect (no window of the library takes a dropped picture).
+  // The transport that would call it (drag and drop between programs) is not provided.
+  int OnDragEnter(const CPoint&) { return 0; }
+  int OnDragOver(const CPoint&) { return 0; }
+  void OnDragLeave() {}
+  int OnDrop(const CPoint& point);
   CRect GetClientRect() const;
   CRect GetWindowRect() const;
   SIZE GetClientSize() const;

@@ -77,6 +77,13 @@ class PaintDialog : public MDialog {
     GetPaintManager().GetControls().push_back(c);
     return c;
   }
+  int OnLButtonUp(UINT, const CPoint& point) override {
+    lastUp = point;
+    ++lButtonUps;
+    return 0;
+  }
+  int lButtonUps = 0;
+  CPoint lastUp;
 };
 
 class PaintPass : public ::testing::Test {
@@ -154,6 +161,17 @@ TEST_F(PaintPass, LayeredWindowKeepsTransparentPixelsAndMakesAlphalessPixelsOpaq
     Pump();
   }
   EXPECT_TRUE(Port::GetWindowLong(m_dlg->GetSafeHwnd(), GWL_EXSTYLE) & WS_EX_LAYERED);
+}
+
+TEST_F(PaintPass, DropEndsAsTheButtonReleaseAndChangesNothingElse) {
+  Open(40, 30, false);
+  Show();
+  int presents = Port::HeadlessBackend::Active()->GetPresentCount(m_dlg->GetSafeHwnd());
+  EXPECT_EQ(Pm().OnDrop(CPoint(7, 9)), 1);
+  Pump();
+  EXPECT_EQ(m_dlg->lButtonUps, 1);
+  EXPECT_EQ(m_dlg->lastUp, CPoint(7, 9));
+  EXPECT_EQ(Port::HeadlessBackend::Active()->GetPresentCount(m_dlg->GetSafeHwnd()), presents);
 }
 
 TEST_F(PaintPass, BackModeFrameStretchesTheImageAsNineSlice) {
