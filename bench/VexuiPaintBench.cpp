@@ -136,10 +136,13 @@ void BM_Animation20ControlsOn10msTicks(benchmark::State& state) {
     pm.SetMTimer(10);
     auto start = std::chrono::steady_clock::now();
     double cpuStart = ThreadCpuSeconds();
+    // One message at a time, as the modal loop runs: paints keep coming while ticks do.
     while (std::chrono::steady_clock::now() - start < std::chrono::seconds(1)) {
-      Port::PumpPending();
       MSG msg;
-      if (!Port::PeekMessage(msg, nullptr, 0, 0, PM_NOREMOVE)) Port::WaitMessage();
+      if (Port::PeekMessage(msg, nullptr, 0, 0, PM_REMOVE))
+        Port::DispatchMessage(msg);
+      else
+        Port::WaitMessage();
     }
     cpu += ThreadCpuSeconds() - cpuStart;
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
