@@ -172,6 +172,9 @@ int main() {
     std::fprintf(stderr, "vexui-demo: the window could not be created\n");
     return 1;
   }
+  // The first text layout loads the fonts, which takes a while; it happens before "ready",
+  // so input sent at once is not held up behind it.
+  MRender::GetTextBounds(TextFont{dialog.GetPaintManager().GetDrawFamily(), 14, 0}, 0, L"键盘 Keymora");
   std::printf("backend %s\n", Port::Backend::Get().Describe().c_str());
   std::printf("ready %d %d %d %d\n", rect.left, rect.top, rect.Width(), rect.Height());
   std::fflush(stdout);

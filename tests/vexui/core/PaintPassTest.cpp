@@ -16,7 +16,9 @@
 #include "vexui/core/CArea.h"
 #include "vexui/core/MControlFont.h"
 #include "vexui/core/MDialog.h"
+#include "vexui/core/MImageList.h"
 #include "vexui/core/MRender.h"
+#include "vexui/port/Clock.h"
 #include "vexui/core/Manager.h"
 #include "vexui/port/HeadlessBackend.h"
 #include "vexui/port/StringConv.h"
@@ -60,6 +62,10 @@ class CachedProbe : public MControlFont {
       ++recaches;
     }
     CopyCacheToTarget(dc);
+  }
+  int SetControlFocus(int focus) override {
+    m_bFocused = focus;
+    return 1;
   }
   int recaches = 0;
   bool raw = false;
@@ -331,6 +337,63 @@ TEST(MRenderHelpers, OriginPointsAndColourRules) {
   EXPECT_EQ(MRender::DrawVerticalTransition(dst, src, CRect(0, 0, 4, 10), CRect(0, 0, 4, 10), 0, 100), 0);
   EXPECT_EQ(dst.GetPixel(0, 0), 0xFFFFFFFFu);  // alpha 255 at a = 0
   EXPECT_EQ(dst.GetPixel(0, 9), 0u);           // alpha 0 at b = 100
+}
+
+TEST_F(PaintPass, StatusOverlayAndCaretAreDrawnOverTheControls) {
+  Open(200, 100, false);
+  auto* editor = m_dlg->Add<CachedProbe>(1, CRect(0, 0, 200, 100), 0xFF000000);
+  editor->SetTextColor(0xFF00FF00);
+  editor->SetControlFocus(1);
+  Show();
+  Port::SetFocus(m_dlg->GetSafeHwnd());
+  m_dlg->SetProgress(3, L"Saving");  // close to 0: no animation, drawn at once
+  Pm().CreateCaret(nullptr, 2, 16);
+  Pm().SetCaretPos(editor, 30, 5);
+  Pm().ShowCaret(1);
+  Port::Clock::Advance(Port::kCaretBlinkMs);  // the first blink shows it
+  Pump();
+  Surface f = Frame();
+  // Box 0..200 x 38..98: grey rim, white inside, the bar 3 % of 180 wide at y 82..84.
+  EXPECT_EQ(f.GetPixel(0, 50), 0xFFE6E6E6u);
+  EXPECT_EQ(f.GetPixel(5, 50), 0xFFFEFEFEu);
+  EXPECT_TRUE(Near(f.GetPixel(11, 83), 0xFFFFE100, 3));   // the bar over the line
+  EXPECT_EQ(f.GetPixel(20, 86), 0xFFFEFEFEu);             // below them
+  EXPECT_TRUE(Near(f.GetPixel(100, 83), 0xFFD4D4D4, 2));  // the line, C8 at alpha C8 over white
+  EXPECT_TRUE(Near(Unpremultiply(f.GetPixel(31, 10)), 0xFE00FF00, 1));  // the caret
+  EXPECT_EQ(f.GetPixel(33, 10), 0xFF000000u);
+  Pm().SetCaretPos(nullptr, 30, 5);  // no owner: the caret goes
+  Pump();
+  EXPECT_EQ(Frame().GetPixel(31, 10), 0xFF000000u);
+}
+
+TEST(ImageList, InsertRulesAndFrames) {
+  TempDir temp;
+  Surface strip(40, 10);
+  strip.FillRect(RECT{0, 0, 10, 10}, 0xFFFF0000);
+  strip.FillRect(RECT{10, 0, 40, 10}, 0xFF0000FF);
+  std::string path = temp.Sub("strip.png");
+  ASSERT_TRUE(strip.SavePng(path));
+  std::wstring wpath = WideFromUtf8(path);
+  MImageList list;
+  EXPECT_EQ(list.AddImage(wpath, 7, 4), 0);
+  EXPECT_EQ(list.InsertImage(-1, wpath, 8, 2), 1);
+  EXPECT_EQ(list.InsertImage(0, wpath, 9, 4), -1);  // inserted at 0
+  EXPECT_EQ(list.GetImageCount(), 3);
+  EXPECT_EQ(list.GetImageDataByID(9).frameWidth, 10);
+  EXPECT_EQ(list.GetItemImageData(2).frameWidth, 20);
+  struct Bad {
+    int index;
+    std::wstring path;
+  } bad[] = {{3, wpath}, {-2, wpath}, {0, L""}, {-1, L"/no/such.png"}};
+  for (const Bad& b : bad) EXPECT_EQ(list.InsertImage(b.index, b.path, 1, 1), -1) << b.index;
+  EXPECT_EQ(list.GetImageCount(), 3);
+  Surface out(5, 5);
+  list.DrawItemIcon(out, CRect(0, 0, 5, 5), 0);
+  EXPECT_EQ(out.GetPixel(2, 2), 0xFFFF0000u);  // frame 0
+  list.DrawItemIcon(out, CRect(0, 0, 5, 5), 0, 2);
+  EXPECT_EQ(out.GetPixel(2, 2), 0xFF0000FFu);
+  list.DelAllImages();
+  EXPECT_EQ(list.GetImageCount(), 0);
 }
 
 TEST_F(PaintPass, PrivateFontsLibraryFontAndTheCjkFallback) {
