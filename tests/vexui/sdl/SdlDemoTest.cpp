@@ -204,9 +204,12 @@ TEST_P(SdlDemo, ClicksReachTheAreasAndTheScreenShowsThem) {
   std::string backend = demo.WaitForLine("backend", 10000);
   EXPECT_EQ(backend, composited ? "backend sdl argb" : "backend sdl shaped");
   ASSERT_FALSE(demo.WaitForLine("ready", 10000).empty());
-  std::string window = XRun(display, "xdotool search --sync --name 'VexUI Demo'");
+  std::string window = XRun(display, "xdotool search --sync --onlyvisible --name 'VexUI Demo'");
   ASSERT_FALSE(window.empty());
   XRun(display, "xdotool windowfocus --sync " + window);
+  // Under the compositor, a click sent while the demo presents its first frames sometimes
+  // never reaches it (no button event arrives at SDL at all); let the start settle.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
   // A click on each area reports its press and its click.
   for (const Area& a : kAreas) {
@@ -214,7 +217,8 @@ TEST_P(SdlDemo, ClicksReachTheAreasAndTheScreenShowsThem) {
     XRun(display, "xdotool mousemove --window " + window + " " + std::to_string(cx) + " " +
                      std::to_string(cy) + " click 1");
     std::string prefix = "notify id=" + std::to_string(a.id) + " code=";
-    EXPECT_EQ(demo.WaitForLine(prefix + "1", 5000), prefix + "1 wParam=0 lParam=0");
+    EXPECT_EQ(demo.WaitForLine(prefix + "1", 5000), prefix + "1 wParam=0 lParam=0")
+        << [&] { std::string all; for (auto& l : demo.Lines()) all += l + "\n"; return all; }();
     EXPECT_EQ(demo.WaitForLine(prefix + "2", 5000), prefix + "2 wParam=0 lParam=0");
     std::this_thread::sleep_for(std::chrono::milliseconds(600));  // no double click between areas
   }
@@ -260,7 +264,7 @@ TEST_P(SdlDemo, ScreenshotShowsThePaintedDialog) {
              true);
   ASSERT_TRUE(demo.Running());
   ASSERT_FALSE(demo.WaitForLine("ready", 10000).empty());
-  ASSERT_FALSE(XRun(server.name, "xdotool search --sync --name 'VexUI Demo'").empty());
+  ASSERT_FALSE(XRun(server.name, "xdotool search --sync --onlyvisible --name 'VexUI Demo'").empty());
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   Display* x = server.display;
   XSync(x, False);
