@@ -27,6 +27,7 @@
 #include "vexui/core/MControl.h"
 #include "vexui/core/RKTimer.h"
 #include "vexui/core/StatusOverlay.h"
+#include "vexui/port/Window.h"
 
 namespace VexUI {
 
@@ -122,6 +123,13 @@ class PaintManager : public RKTimer {
   void SetCaptionRect(const CRect& rect) { m_captionRect = rect; }
   const CRect& GetCaptionRect() const { return m_captionRect; }
   HWND GetToolTipWnd() const { return m_hWnd; }
+  // The window's drawing surface (window thread).
+  Surface* GetPaintDC() const { return m_hWnd ? Port::GetWindowSurface(m_hWnd) : nullptr; }
+  // Both send: callers rely on the message having been handled when they return.
+  LRESULT SendMessageW(UINT msg, WPARAM wParam, LPARAM lParam) {
+    return m_hWnd ? Port::SendMessage(m_hWnd, msg, wParam, lParam) : 0;
+  }
+  LRESULT PostMessageW(UINT msg, WPARAM wParam, LPARAM lParam) { return SendMessageW(msg, wParam, lParam); }
   // The pause after each paint, on the toolkit clock; it bounds the repaint rate.
   static constexpr UINT kPaintPauseMs = 15;
 

@@ -4,6 +4,7 @@
 // reference picture), text and fonts.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -22,8 +23,14 @@
 #include "vexui/core/Manager.h"
 #include "vexui/port/HeadlessBackend.h"
 #include "vexui/port/StringConv.h"
+#include "vexui/resources/LibraryResources.h"
 
 using namespace VexUI;
+
+// The application's resource table, as the program exports it; filled by a test.
+extern "C" {
+VexUI::LibraryResource vexui_app_resources[2] = {};
+}
 
 namespace {
 
@@ -394,6 +401,33 @@ TEST(ImageList, InsertRulesAndFrames) {
   EXPECT_EQ(out.GetPixel(2, 2), 0xFF0000FFu);
   list.DelAllImages();
   EXPECT_EQ(list.GetImageCount(), 0);
+}
+
+TEST_F(PaintPass, ApplicationResourcesGiveIconBackgroundAndSkins) {
+  Surface picture(48, 20);
+  picture.FillRect(RECT{0, 0, 48, 20}, 0xFF336699);
+  ASSERT_TRUE(picture.SavePng(m_temp.Sub("res.png")));
+  const std::string bytes = ReadFileBytes(m_temp.Sub("res.png"));
+  vexui_app_resources[0] = LibraryResource{7, L"png", reinterpret_cast<const unsigned char*>(bytes.data()),
+                                           bytes.size()};
+  void* self = dlopen(nullptr, RTLD_NOW);
+  Manager::SetInstance(self);
+  Open(60, 40, false);
+  EXPECT_EQ(m_dlg->SetIcon(7), 1);
+  Show();  // the native window gets the icon kept before it existed
+  EXPECT_EQ(Port::HeadlessBackend::Active()->GetIconSize(m_dlg->GetSafeHwnd()).cx, 32);
+  EXPECT_EQ(m_dlg->SetIcon(8), 0);
+  EXPECT_EQ(Pm().LoadBKImage(7, L"PNG"), 1);
+  ImgResInfo* skin = Pm().AddImgResInfo(7, L"png", 2, 1);
+  ASSERT_TRUE(skin);
+  EXPECT_EQ(skin->frameWidth, 24);
+  EXPECT_EQ(Pm().AddImgResInfo(7, L"png", 2, 0), nullptr);  // not a library resource
+  m_dlg->InvalidateRect(nullptr, 0);
+  Pump();
+  EXPECT_EQ(Frame().GetPixel(30, 10), 0xFF336699u);
+  Manager::SetInstance(nullptr);
+  vexui_app_resources[0] = LibraryResource{};
+  dlclose(self);
 }
 
 TEST_F(PaintPass, PrivateFontsLibraryFontAndTheCjkFallback) {
