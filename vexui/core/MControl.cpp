@@ -411,6 +411,12 @@ void MControl::SetManager(PaintManager* manager) {
 
 int MControl::AddMTimer() { return m_pManager ? m_pManager->AddMTimer(this) : 0; }
 
+void MControl::DeleteControl(MControl* control) {
+  if (!control) return;
+  if (PaintManager* m = control->GetManager()) m->UnregisterTree(control);
+  delete control;
+}
+
 int MControl::RemoveControl(MControl* child) {
   if (!child) return 0;
   if (m_pManager && m_pManager->GetFocusControl() == child) {
@@ -424,7 +430,7 @@ int MControl::RemoveControl(MControl* child) {
     m_controls.erase(it);
     if (m_pCurrentChild == child) m_pCurrentChild = nullptr;
   }
-  delete child;
+  DeleteControl(child);
   return 0;
 }
 
@@ -439,8 +445,8 @@ void MControl::RemoveAllControl() {
     controls.swap(m_controls);
     m_pCurrentChild = nullptr;
   }
-  for (MControl* a : areas) delete a;
-  for (MControl* c : controls) delete c;
+  for (MControl* a : areas) DeleteControl(a);
+  for (MControl* c : controls) DeleteControl(c);
 }
 
 LRESULT MControl::SendMessageW(UINT code, WPARAM wParam, LPARAM lParam) {

@@ -7,6 +7,7 @@
 // re-entrant lock.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,9 @@ class MControl : public MObject {
   void SetDblClkNotify(int on) { m_bDblClkNotify = on; }
   void SetHotKey(UINT key, UINT modifiers) { m_hotKey = key; m_hotKeyModifiers = modifiers; }
   int AddMTimer();
+  // Destroys a control: it and its whole subtree leave the window's tick list first (waiting
+  // for a tick that runs), so no tick reaches a control being destroyed.
+  static void DeleteControl(MControl* control);
   int RemoveControl(MControl* child);
   void RemoveAllControl();
   LRESULT SendMessageW(UINT code, WPARAM wParam, LPARAM lParam);
@@ -172,7 +176,8 @@ class MControl : public MObject {
   PaintManager* m_pManager = nullptr;
   UINT m_id;
   CRect m_rect;
-  int m_bVisible;
+  // Read by ticks on the timer thread.
+  std::atomic<int> m_bVisible;
   int m_bEnabled;
   int m_bDragDrop = 0;
   int m_bResponse;
@@ -183,9 +188,10 @@ class MControl : public MObject {
   int m_bFocused = 0;
   UINT m_hotKey = 0;
   UINT m_hotKeyModifiers = 0;
-  int m_bUpdate = 0;
-  int m_bAnimate = 0;
-  int m_bRunTimer = 0;
+  // Written by ticks on the timer thread (through redraw requests) as well as the UI thread.
+  std::atomic<int> m_bUpdate{0};
+  std::atomic<int> m_bAnimate{0};
+  std::atomic<int> m_bRunTimer{0};
   int m_bImageECM = 0;
   std::vector<MControl*> m_areas;     // m_areasLock; owned
   CriticalSection m_areasLock;

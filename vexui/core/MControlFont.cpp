@@ -1,7 +1,10 @@
 // MControlFont: title, font, colour and alignment of a control.
 #include "vexui/core/MControlFont.h"
 
+#include <algorithm>
+
 #include "vexui/core/Manager.h"
+#include "vexui/core/PaintManager.h"
 
 namespace VexUI {
 
@@ -37,5 +40,36 @@ void MControlFont::SetFont(const std::wstring& name, int size, int style) {
   m_fontSize = size;
   m_fontStyle = style;
 }
+
+int MControlFont::SetImage(const std::wstring& path, int count) {
+  m_imagePath = path;
+  m_pImage = m_pManager ? m_pManager->AddImgResInfo(path, count) : nullptr;
+  m_frameCount = m_pImage ? m_pImage->frameCount : count;
+  m_frameWidth = m_pImage ? m_pImage->frameWidth : 0;
+  m_frameHeight = m_pImage ? m_pImage->frameHeight : 0;
+  return m_pImage ? 1 : 0;
+}
+
+int MControlFont::SetImage(UINT resourceId, const std::wstring& type, int count, int fromApp) {
+  m_pImage = m_pManager ? m_pManager->AddImgResInfo(resourceId, type, count, fromApp) : nullptr;
+  m_frameCount = m_pImage ? m_pImage->frameCount : count;
+  m_frameWidth = m_pImage ? m_pImage->frameWidth : 0;
+  m_frameHeight = m_pImage ? m_pImage->frameHeight : 0;
+  return m_pImage ? 1 : 0;
+}
+
+void MControlFont::DrawImageFrame(Surface& dc, const CRect& dst, int frame, int corner) {
+  if (!m_pImage || !m_pImage->image) return;
+  frame = std::clamp(frame, 0, std::max(m_pImage->frameCount - 1, 0));
+  MRender::DrawImageFrame(dc, *m_pImage->image, dst, frame * m_pImage->frameWidth, 0,
+                          m_pImage->frameWidth, m_pImage->frameHeight, corner);
+}
+
+std::wstring MControlFont::GetFontFamily(const std::wstring&) {
+  // Controls draw with the global font, whatever name was set on them.
+  return m_pManager ? m_pManager->GetDrawFamily() : Manager::GetFontName();
+}
+
+TextFont MControlFont::GetGDIFont() { return TextFont{GetFontFamily(), m_fontSize, m_fontStyle}; }
 
 }  // namespace VexUI

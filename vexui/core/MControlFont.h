@@ -5,8 +5,11 @@
 #include <string>
 
 #include "vexui/core/MControl.h"
+#include "vexui/core/MRender.h"
 
 namespace VexUI {
+
+struct ImgResInfo;
 
 class MControlFont : public MControl {
  public:
@@ -36,6 +39,19 @@ class MControlFont : public MControl {
   SIZE GetImageSize() const { return SIZE{m_frameWidth, m_frameHeight}; }
   void SetImageCount(int n) { m_frameCount = n; }
   const std::wstring& GetImagePath() const { return m_imagePath; }
+  // The skin picture through the window's image cache: a path relative to the skin folder,
+  // or a resource of the application (fromApp non-zero) or of the library. 1 when the
+  // control has a picture afterwards; a missing picture leaves none.
+  int SetImage(const std::wstring& path, int count = 4);
+  int SetImage(UINT resourceId, const std::wstring& type, int count, int fromApp);
+  ImgResInfo* GetImageInfo() const { return m_pImage; }
+  // Draws frame `frame` of the picture as a 9-slice into `dst`; nothing without a picture.
+  void DrawImageFrame(Surface& dc, const CRect& dst, int frame, int corner);
+  // The family text is drawn with: the window's family for the global font name (the
+  // name asked for is not used for the lookup).
+  std::wstring GetFontFamily(const std::wstring& name = L"");
+  // The font of the control's text: that family at the control's size and style.
+  TextFont GetGDIFont();
 
  protected:
   std::wstring m_title;
@@ -50,6 +66,7 @@ class MControlFont : public MControl {
   int m_frameWidth = 0;
   int m_frameHeight = 0;
   int m_frameCount = 4;
+  ImgResInfo* m_pImage = nullptr;  // owned by the window's image cache
 };
 
 }  // namespace VexUI

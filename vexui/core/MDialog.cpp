@@ -151,6 +151,18 @@ void MDialog::SetupBackTranslucent() {
   }
 }
 
+void MDialog::SetMessage(const std::wstring& text, const CRect& rect, int level) {
+  CRect box = rect;
+  if (box.IsRectEmpty()) {
+    CRect client;
+    GetClientRect(client);
+    int left = (client.Width() - 200) / 2;
+    box = CRect(left, client.bottom - 60 + m_messageOffset, left + 200,
+                client.bottom - 2 + m_messageOffset);
+  }
+  m_pm.SetMessage(text, box, level);
+}
+
 void MDialog::PostClose(UINT code) {
   if (Port::IsWindow(m_hWnd)) PostMessageW(WM_VEX_CLOSE, code, 0);
 }

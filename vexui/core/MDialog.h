@@ -12,6 +12,9 @@
 
 namespace VexUI {
 
+// A dialog whose window ticks (SetMTimer) is destroyed window first (DestroyWindow, or the
+// end of its modal loop), then as an object: ticks stop with the window's data, and a tick
+// must never meet the object while its destructors run.
 class MDialog : public MWindow, public MObject {
  public:
   MDialog();
@@ -83,6 +86,21 @@ class MDialog : public MWindow, public MObject {
   void SetTooltipCtrlID(UINT id) { m_pm.SetTooltipCtrlID(id); }
   UINT GetTooltipCtrlID() const { return m_pm.GetTooltipCtrlID(); }
   const CRect& GetClientRectCached() const { return m_rcClient; }
+
+  // --- painting, ticks and the status overlay, forwarded to the manager ---
+  void SetBackColor(COLORREF back, COLORREF border) { m_pm.SetBackColor(back, border); }
+  void SetBackMode(int mode, int corner) { m_pm.SetBackMode(mode, corner); }
+  int LoadBKImage(const std::wstring& path) { return m_pm.LoadBKImage(path); }
+  void SetMTimer(UINT periodMs) { m_pm.SetMTimer(periodMs); }
+  void KillMTimer(UINT id) { m_pm.KillMTimer(id); }
+  void KillMTimer() { m_pm.KillMTimer(); }
+  // An empty rectangle means a box 200 pixels wide, centred, from 60 to 2 pixels above
+  // the bottom, moved down by the message offset.
+  void SetMessage(const std::wstring& text, const CRect& rect = CRect(), int level = 0);
+  void SetProgress(int percent, const std::wstring& text, const CRect& rect = CRect()) {
+    m_pm.SetProgress(percent, text, rect);
+  }
+  void SetMessageOffset(int offset) { m_messageOffset = offset; }
 
  protected:
   void PostClose(UINT code);

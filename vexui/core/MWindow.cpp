@@ -2,7 +2,9 @@
 #include "vexui/core/MWindow.h"
 
 #include <algorithm>
+#include <memory>
 
+#include "vexui/core/MRender.h"
 #include "vexui/core/Manager.h"
 
 namespace VexUI {
@@ -241,6 +243,21 @@ int MWindow::ModifyExStyle(DWORD remove, DWORD add, UINT frameFlags) {
 
 int MWindow::GetClientRect(CRect& rect) const { return Port::GetClientRect(m_hWnd, rect) ? 1 : 0; }
 int MWindow::GetWindowRect(CRect& rect) const { return Port::GetWindowRect(m_hWnd, rect) ? 1 : 0; }
+
+int MWindow::SetIcon(UINT resourceId) {
+  if (!Port::IsWindow(m_hWnd)) return 0;
+  std::unique_ptr<Port::Surface> image;
+  for (const wchar_t* type : {L"ico", L"png"})
+    if ((image = MRender::LoadImageFromIDResource(resourceId, type, Manager::GetInstance()))) break;
+  if (!image) return 0;
+  // Large first, then small, as the system expects them.
+  for (int size : {32, 16}) {
+    Port::Surface icon(size, size);
+    MRender::DrawImage(icon, *image, CRect(0, 0, size, size), 0, 0, image->Width(), image->Height());
+    Port::SendMessage(m_hWnd, WM_SETICON, size == 32 ? 1 : 0, reinterpret_cast<LPARAM>(&icon));
+  }
+  return 1;
+}
 
 int MWindow::SetWindowTextW(const std::wstring& text) {
   return Port::IsWindow(m_hWnd) && Port::SetWindowText(m_hWnd, text) ? 1 : 0;

@@ -52,6 +52,9 @@ class MWindow {
   int GetClientRect(CRect& rect) const;
   int GetWindowRect(CRect& rect) const;
   int SetWindowTextW(const std::wstring& text);
+  // The window's icon from the application's resources (type "ico", else "png"), sent at
+  // the large (32) and the small (16) icon size with WM_SETICON; 1 when found.
+  int SetIcon(UINT resourceId);
   std::wstring GetWindowTextW() const;
   int GetWindowTextLengthW() const;
   int EnableWindow(int enable);

@@ -1,7 +1,11 @@
 // The toolkit's process-wide settings.
 #include "vexui/core/Manager.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+
+#include "vexui/port/StringConv.h"
 
 #include "vexui/port/VirtualKeys.h"
 #include "vexui/port/Window.h"
@@ -13,6 +17,8 @@ std::wstring Manager::m_fontname = L"SourceHanSansCN-Regular";
 int Manager::m_fontwidth = 14;
 std::wstring Manager::m_dev_name = L"Keymora";
 uint32_t Manager::m_select_color = 0xFF10A8FD;
+std::mutex Manager::m_folderMutex;
+std::wstring Manager::m_programFolder;
 std::mutex Manager::m_wndMutex;
 std::vector<MWindow*> Manager::m_wnds;
 
@@ -32,6 +38,40 @@ std::wstring Manager::GetDeviceName() { return m_dev_name; }
 
 std::wstring Manager::GetTheme() { return L"theme1\\"; }
 uint32_t Manager::GetSelectColor() { return m_select_color; }
+
+std::wstring Manager::GetProgramFolder() {
+  {
+    std::lock_guard lock(m_folderMutex);
+    if (!m_programFolder.empty()) return m_programFolder;
+  }
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return L".";
+  std::string exe(buf, static_cast<size_t>(n));
+  size_t slash = exe.rfind('/');
+  if (slash == std::string::npos) return L".";
+  return WideFromUtf8(exe.substr(0, slash));
+}
+
+void Manager::SetProgramFolder(const std::wstring& folder) {
+  std::lock_guard lock(m_folderMutex);
+  m_programFolder = folder;
+}
+
+namespace {
+std::wstring Slashes(std::wstring s) {
+  std::replace(s.begin(), s.end(), L'\\', L'/');
+  return s;
+}
+}  // namespace
+
+std::wstring Manager::GetSkinFolder() {
+  return GetProgramFolder() + L"/skins/" + Slashes(GetTheme());
+}
+
+std::string Manager::GetSkinPath(const std::wstring& name) {
+  return Utf8FromWide(GetSkinFolder() + Slashes(name));
+}
 
 int Manager::PreTranslateMessage(const MSG*) {
   return Port::GetKeyState(VK_MENU) < 0 && Port::GetKeyState(VK_F4) < 0 ? 1 : 0;

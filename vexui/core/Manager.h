@@ -36,6 +36,19 @@ class Manager {
   static std::wstring GetTheme();
   // The highlight colour, ARGB.
   static uint32_t GetSelectColor();
+  // The program folder without a trailing slash: the folder of the running executable
+  // unless SetProgramFolder chose another (tests, or a program run from elsewhere).
+  static std::wstring GetProgramFolder();
+  static void SetProgramFolder(const std::wstring& folder);
+  // The skin folder, program folder + "skins\" + theme, as a file-system path with a
+  // trailing slash.
+  static std::wstring GetSkinFolder();
+  // A skin name ("icon\tab_home.png") as a file-system path under the skin folder.
+  static std::string GetSkinPath(const std::wstring& name);
+  // GDI+, COM and OLE have no counterpart here: the picture decoder and the font machinery
+  // start on first use. Kept so the program's start-up and shutdown read as they should.
+  static void InitGdiplus() {}
+  static void UnInitGdiplus() {}
 
   // A message loop for windows run without ShowModal: translates and dispatches every
   // message until WM_QUIT, dropping messages while Alt and F4 are both held. Returns the
@@ -54,6 +67,8 @@ class Manager {
   static int m_fontwidth;
   static std::wstring m_dev_name;
   static uint32_t m_select_color;
+  static std::mutex m_folderMutex;
+  static std::wstring m_programFolder;  // m_folderMutex; empty: the executable's folder
   static std::mutex m_wndMutex;
   static std::vector<MWindow*> m_wnds;  // m_wndMutex
 };

@@ -2,21 +2,31 @@
 // paint pass.
 #include "vexui/core/PaintManager.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 
 #include "vexui/core/ControlNotify.h"
+#include "vexui/core/MControlFont.h"
+#include "vexui/core/MRender.h"
 #include "vexui/core/MWindow.h"
+#include "vexui/core/Manager.h"
+#include "vexui/port/Clock.h"
+#include "vexui/port/Format.h"
+#include "vexui/port/ImageLoader.h"
+#include "vexui/port/StringConv.h"
 #include "vexui/port/VirtualKeys.h"
 #include "vexui/port/Window.h"
 
 namespace VexUI {
 
 namespace {
-uint32_t Argb(COLORREF c, uint32_t alpha) {
-  return (alpha << 24) | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
-}
 const CPoint kNowhere(-1, -1);
+// The private font beside the program, and the library's font resource.
+constexpr const wchar_t* kFontFile = L"SourceHanSansCN-Regular.otf";
+constexpr const wchar_t* kFontFamilyName = L"SourceHanSansCN-Regular";
+constexpr UINT kLibraryFontResource = 106;
 }  // namespace
 
 PaintManager::PaintManager() = default;
@@ -26,14 +36,28 @@ PaintManager::~PaintManager() { DestroyData(); }
 void PaintManager::Init(HWND hwnd, MWindow* window) {
   if (!Port::IsWindow(hwnd)) return;
   m_hWnd = hwnd;
+  m_timers.SetWindow(hwnd);
   m_pWindow = window;
+  // Drops have no visible effect in this toolkit: a drop ends as the button's release
+  // (WM_LBUTTONUP), which the window's input routing already delivers.
+  std::wstring fontPath = FormatPath(L"%s\\font\\%s", Manager::GetProgramFolder(), kFontFile);
+  if (access(Utf8FromWide(fontPath).c_str(), R_OK) == 0) AddTempFont(kFontFamilyName, fontPath);
   m_bInit = 1;
   m_released = false;
+  m_vScrollImage = 102;
+  m_hScrollImage = 101;
+  AddGDITempFont(kLibraryFontResource);
 }
 
 void PaintManager::DestroyData() {
   if (m_released) return;
   m_released = true;
+  // Ticks first, waiting for one that runs, so no tick reaches a control being destroyed.
+  KillMTimer();
+  ClearTimers();
+  m_overlay.Reset();
+  ShowCaret(0);
+  m_caretOwner = nullptr;
   {
     std::lock_guard lock(m_tickMutex);
     m_ticks.clear();
@@ -48,8 +72,12 @@ void PaintManager::DestroyData() {
     controls.swap(m_controls);
   }
   m_pHover = m_pFocus = nullptr;
-  for (MControl* a : areas) delete a;
-  for (MControl* c : controls) delete c;
+  for (MControl* a : areas) MControl::DeleteControl(a);
+  for (MControl* c : controls) MControl::DeleteControl(c);
+  m_bkImage.reset();
+  ClearImgResInfo();
+  ClearTempFont();
+  // The locks are members and live as long as the object: a late caller still finds them.
   m_bInit = 0;
 }
 
@@ -89,7 +117,26 @@ MControl* PaintManager::GetControl(UINT id) {
 void PaintManager::ForgetControl(MControl* control) {
   if (m_pHover == control) m_pHover = nullptr;
   if (m_pFocus == control) m_pFocus = nullptr;
+  if (m_caretOwner == control) m_caretOwner = nullptr;
   DeleteQxTimer(control);
+  m_timers.KillTimer(control);
+}
+
+void PaintManager::UnregisterTree(MControl* control) {
+  // Collect the subtree under the child-list locks first, then take the tick lock alone:
+  // the tick list comes first in the lock order.
+  std::vector<MControl*> tree{control};
+  for (size_t i = 0; i < tree.size(); ++i) {
+    MControl* c = tree[i];
+    {
+      CriticalLock lock(c->GetAreasLock());
+      tree.insert(tree.end(), c->GetAreas().begin(), c->GetAreas().end());
+    }
+    CriticalLock lock(c->GetControlsLock());
+    tree.insert(tree.end(), c->GetControls().begin(), c->GetControls().end());
+  }
+  std::lock_guard lock(m_tickMutex);
+  std::erase_if(m_ticks, [&](MControl* t) { return std::find(tree.begin(), tree.end(), t) != tree.end(); });
 }
 
 // --- focus ---
@@ -170,6 +217,7 @@ LRESULT PaintManager::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_TIMER:
+      OnTimer(static_cast<UINT>(wParam));
       return 0;
     case WM_MOUSEMOVE: return OnMouseMove(flags, point);
     case WM_MOUSELEAVE: return OnMouseLeave();
@@ -420,6 +468,105 @@ void PaintManager::SetBackColor(COLORREF back, COLORREF border) {
   Invalidate();
 }
 
+void PaintManager::SetBackMode(int mode, int corner) {
+  m_backMode = mode;
+  m_corner = corner;
+  m_bkCacheValid = false;
+  Invalidate();
+}
+
+int PaintManager::LoadBKImage(const std::wstring& path) {
+  m_bkCacheValid = false;
+  m_bkImage = Port::LoadImageFile(Manager::GetSkinPath(path));
+  return m_bkImage ? 1 : 0;
+}
+
+int PaintManager::LoadBKImage(UINT resourceId, const std::wstring& type) {
+  m_bkCacheValid = false;
+  m_bkImage = MRender::LoadImageFromIDResource(resourceId, type, Manager::GetInstance());
+  return m_bkImage ? 1 : 0;
+}
+
+int PaintManager::OnDrop(const CPoint& point) {
+  if (!m_hWnd) return 0;
+  Port::SendMessage(m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+  return 1;
+}
+
+CRect PaintManager::GetClientRect() const {
+  RECT r{};
+  if (m_hWnd) Port::GetClientRect(m_hWnd, r);
+  return CRect(r);
+}
+
+CRect PaintManager::GetWindowRect() const {
+  RECT r{};
+  if (m_hWnd) Port::GetWindowRect(m_hWnd, r);
+  return CRect(r);
+}
+
+SIZE PaintManager::GetClientSize() const {
+  CRect r = GetClientRect();
+  return SIZE{r.Width(), r.Height()};
+}
+
+std::wstring PaintManager::GetDrawFamily() {
+  const FontFamily* family = FindTempFont(Manager::GetFontName());
+  return family ? family->name : Manager::GetFontName();
+}
+
+void PaintManager::DrawBackground(Surface& dc, const CRect& clip) {
+  CRect client(0, 0, dc.Width(), dc.Height());
+  if (m_bkImage) {
+    // The image is drawn once per size and mode into a picture of the client size, then
+    // copied by block into each pass's clip, so pixels outside the clip are never touched.
+    if (!m_bkCacheValid || m_bkCache.Width() != dc.Width() || m_bkCache.Height() != dc.Height()) {
+      m_bkCache.Resize(dc.Width(), dc.Height());
+      const Surface& img = *m_bkImage;
+      if (m_backMode == BACK_MODE_FRAME)
+        MRender::DrawImageFrame(m_bkCache, img, client, 0, 0, img.Width(), img.Height(), m_corner);
+      else
+        MRender::DrawImage(m_bkCache, img, CRect(0, 0, img.Width(), img.Height()), 0, 0, img.Width(),
+                           img.Height());
+      m_bkCacheValid = true;
+    }
+    dc.CopyFrom(m_bkCache, clip.left, clip.top, clip.left, clip.top, clip.Width(), clip.Height());
+    return;
+  }
+  // The border colour with the back colour inset by one pixel, both at alpha 254.
+  CRect inner = client;
+  inner.Deflate(1);
+  dc.FillRect(clip.Intersect(client), MRender::ArgbFromColorRef(m_borderColor, 254));
+  dc.FillRect(clip.Intersect(inner), MRender::ArgbFromColorRef(m_backColor, 254));
+}
+
+void PaintManager::FixLayeredAlpha(Surface& dc, const CRect& clip) {
+  // Pixels written without alpha (alpha 0 but a colour) are meant opaque.
+  dc.Flush();
+  for (int y = clip.top; y < clip.bottom; ++y) {
+    uint32_t* row = dc.Row(y);
+    for (int x = clip.left; x < clip.right; ++x)
+      if ((row[x] >> 24) == 0 && (row[x] & 0xFFFFFF) != 0) row[x] |= 0xFF000000u;
+  }
+  dc.MarkDirty();
+}
+
+void PaintManager::Compose(Surface& dc, const CRect& clip) {
+  if (m_bLayered) dc.FillRect(clip, 0);
+  DrawBackground(dc, clip);
+  {
+    CriticalLock lock(m_areasLock);
+    for (MControl* a : m_areas) a->Draw(dc, clip);
+  }
+  {
+    CriticalLock lock(m_controlsLock);
+    for (MControl* c : m_controls) c->Draw(dc, clip);
+  }
+  DrawCaret(dc, clip);
+  if (m_bLayered) FixLayeredAlpha(dc, clip);
+  m_overlay.Draw(dc, GetDrawFamily());
+}
+
 LRESULT PaintManager::OnPaint() {
   RECT update;
   if (!m_bInit || Port::IsIconic(m_hWnd) || !Port::GetUpdateRect(m_hWnd, update)) {
@@ -432,22 +579,92 @@ LRESULT PaintManager::OnPaint() {
   if (!dc || !dc->IsValid()) return 1;
   CRect client(0, 0, dc->Width(), dc->Height());
   CRect clip = m_bLayered ? client : CRect(update).Intersect(client);
-  if (m_bLayered) dc->FillRect(clip, 0);
-  // The background: the border colour with the back colour inset by one pixel, clipped.
-  CRect inner = client;
-  inner.Deflate(1);
-  dc->FillRect(clip.Intersect(client), Argb(m_borderColor, 254));
-  dc->FillRect(clip.Intersect(inner), Argb(m_backColor, 254));
-  {
-    CriticalLock lock(m_areasLock);
-    for (MControl* a : m_areas) a->Draw(*dc, clip);
+  Compose(*dc, clip);
+  if (m_bLayered) {
+    // Per-pixel alpha: the whole surface is handed over.
+    DWORD ex = static_cast<DWORD>(Port::GetWindowLong(m_hWnd, GWL_EXSTYLE));
+    if (!(ex & WS_EX_LAYERED)) Port::SetWindowLong(m_hWnd, GWL_EXSTYLE, ex | WS_EX_LAYERED);
+    Port::PresentWindow(m_hWnd, client);
+  } else {
+    Port::PresentWindow(m_hWnd, clip);
   }
-  {
-    CriticalLock lock(m_controlsLock);
-    for (MControl* c : m_controls) c->Draw(*dc, clip);
-  }
-  Port::PresentWindow(m_hWnd, clip);
+  Port::Clock::Sleep(kPaintPauseMs);
   return 1;
+}
+
+std::unique_ptr<Surface> PaintManager::GetDropBitmap(MControl* control, const CRect& rect,
+                                                     COLORREF color) {
+  if (!control || rect.IsRectEmpty()) return nullptr;
+  CRect client = GetClientRect();
+  Surface whole(std::max(client.Width(), 1), std::max(client.Height(), 1));
+  whole.FillRect(CRect(0, 0, whole.Width(), whole.Height()), MRender::ArgbFromColorRef(color));
+  control->SetUpdate(0, color);
+  control->Draw(whole, control->GetRect());
+  control->SetUpdate(0, m_backColor);
+  auto out = std::make_unique<Surface>(rect.Width(), rect.Height());
+  out->CopyFrom(whole, rect.left, rect.top, 0, 0, rect.Width(), rect.Height());
+  return out;
+}
+
+// --- caret ---
+
+void PaintManager::CreateCaret(void*, int width, int height) {
+  m_caretRect.right = m_caretRect.left + width;
+  m_caretRect.bottom = m_caretRect.top + height;
+}
+
+void PaintManager::SetCaretPos(MControl* editor, int x, int y) {
+  InvalidateRect(m_caretRect, 0);
+  m_caretRect = CRect(x, y, x + m_caretRect.Width(), y + m_caretRect.Height());
+  m_caretOwner = editor;
+  InvalidateRect(m_caretRect, 0);
+}
+
+void PaintManager::ShowCaret(int show) {
+  if (!m_hWnd) return;
+  m_caretShown = show;
+  if (show) {
+    Port::SetTimer(m_hWnd, kCaretTimer, Port::kCaretBlinkMs, nullptr);
+    InvalidateRect(m_caretRect, 0);
+  } else {
+    Port::KillTimer(m_hWnd, kCaretTimer);
+    if (m_caretPhase) InvalidateRect(m_caretRect, 0);
+  }
+}
+
+void PaintManager::DrawCaret(Surface& dc, const CRect& clip) {
+  if (!m_caretOwner || !m_caretOwner->IsFocused() || Port::GetFocus() != m_hWnd) {
+    if (m_caretShown) Port::KillTimer(m_hWnd, kCaretTimer);
+    if (m_caretPhase) InvalidateRect(m_caretRect, 0);
+    m_caretPhase = 0;
+    return;
+  }
+  if (!m_caretShown || !m_caretPhase || !m_caretRect.Intersects(clip)) return;
+  uint32_t color = 0xFF000000;
+  if (auto* font = dynamic_cast<MControlFont*>(m_caretOwner)) color = font->GetTextColor();
+  dc.FillRect(m_caretRect, (color & 0xFFFFFF) | 0xFE000000);
+}
+
+// --- timers ---
+
+void PaintManager::OnTimer(UINT id) {
+  if (id == kCaretTimer) {
+    InvalidateRect(m_caretRect, 0);
+    m_caretPhase = !m_caretPhase;
+    return;
+  }
+  if (m_overlay.OnTimer(id)) return;
+  // The records are copied out, so a control may start or stop timers from its OnTimer.
+  for (MControl* c : m_timers.ControlsFor(id)) c->OnTimer();
+}
+
+void PaintManager::SetMTimer(UINT periodMs) { m_mTimerId = RKTimer::SetTimer(periodMs, L"", 0); }
+
+void PaintManager::OnMTimer(UINT id) {
+  if (id != m_mTimerId) return;
+  std::lock_guard lock(m_tickMutex);
+  for (MControl* c : m_ticks)
+    if (c && c->IsRunTimer() && c->IsVisible() && c->IsParentVisible()) c->OnTimer();
 }
 
 // --- tooltip state ---

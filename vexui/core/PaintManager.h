@@ -4,27 +4,42 @@
 // messages to the controls; it answers redraw requests and runs the paint pass that
 // composes every control's cached picture into the window surface.
 //
-// Threads: everything runs on the window's thread except OnControlUpdate and the list
-// walks of timer ticks, which may come from the timer thread; the two lists are guarded by
-// their re-entrant locks, the tick list by its own lock.
+// Threads: everything runs on the window's thread except OnControlUpdate, the image
+// cache, the fonts and the tick walk (OnMTimer), which may come from the timer thread.
+// Locks: the two control lists are guarded by their re-entrant locks, the tick list by its
+// own, the image caches and the font table each by theirs. Lock order, never reversed on
+// the UI thread: the tick list, then the controls' child lists, then the manager's lists
+// (a tick holds the tick list while a control redraws through OnControlUpdate). So the UI
+// thread never registers or removes a tick while it holds a control list.
 #pragma once
 
+#include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "vexui/core/ControlFactory.h"
+#include "vexui/core/ControlTimers.h"
 #include "vexui/core/CriticalSection.h"
+#include "vexui/core/FontTable.h"
+#include "vexui/core/ImageCache.h"
 #include "vexui/core/MControl.h"
+#include "vexui/core/RKTimer.h"
+#include "vexui/core/StatusOverlay.h"
+#include "vexui/port/Window.h"
 
 namespace VexUI {
 
 class MWindow;
 
-class PaintManager {
+// How the background image is drawn.
+enum enumBackMode { BACK_MODE_NORMAL = 0, BACK_MODE_FRAME = 1 };
+
+class PaintManager : public RKTimer {
  public:
   PaintManager();
-  ~PaintManager();
+  ~PaintManager() override;
   PaintManager(const PaintManager&) = delete;
   PaintManager& operator=(const PaintManager&) = delete;
 
@@ -32,7 +47,8 @@ class PaintManager {
   int IsInit() const { return m_bInit; }
   HWND GetPaintWnd() const { return m_hWnd; }
   MWindow* GetWindow() const { return m_pWindow; }
-  // Releases every control, area and tick registration once, when the window goes.
+  // Releases the window's data once, when the window goes: stops the ticks (waiting for a
+  // running one) and the window timers, destroys the controls, empties the caches.
   void DestroyData();
 
   // --- controls ---
@@ -46,8 +62,10 @@ class PaintManager {
   std::vector<MControl*>& GetControls() { return m_controls; }
   std::vector<MControl*>& GetAreas() { return m_areas; }
   CriticalSection& GetControlsLock() { return m_controlsLock; }
-  // A control being destroyed stops being hover, focus or tick target.
+  // A control being destroyed stops being hover, focus, tick or window-timer target.
   void ForgetControl(MControl* control);
+  // Removes a control and its whole subtree from the tick list; waits for a running tick.
+  void UnregisterTree(MControl* control);
 
   // --- focus and input state ---
   MControl* GetFocusControl() const { return m_pFocus; }
@@ -76,8 +94,86 @@ class PaintManager {
   void InvalidateRect(const CRect& rect, int erase);
   void SetBackColor(COLORREF back, COLORREF border);
   COLORREF GetBackColor() const { return m_backColor; }
+  COLORREF GetBorderColor() const { return m_borderColor; }
   void SetLayeredWindow(int on) { m_bLayered = on; }
   int IsLayered() const { return m_bLayered; }
+  void SetBackMode(int mode, int corner);
+  COLORREF GetDefaultEnabledColor() const { return m_enabledColor; }
+  void SetDefaultEnabledColor(COLORREF color) { m_enabledColor = color; }
+  // The background image, relative to the skin folder or from the application's
+  // resources; 1 when loaded, else 0 and no background image.
+  int LoadBKImage(const std::wstring& path);
+  int LoadBKImage(UINT resourceId, const std::wstring& type);
+  int HasBKImage() const { return m_bkImage != nullptr; }
+  // The composition of one paint pass into `dc`: background, areas, controls, caret, the
+  // layered alpha fix-up and the status overlay, within `clip`.
+  void Compose(Surface& dc, const CRect& clip);
+  // The control drawn alone over `color`, cut to `rect` (a drag picture).
+  std::unique_ptr<Surface> GetDropBitmap(MControl* control, const CRect& rect, COLORREF color);
+  // The drop target of the window: a drop at a client point ends as the button's release
+  // there and has no other effect (no window of the library takes a dropped picture).
+  // The transport that would call it (drag and drop between programs) is not provided.
+  int OnDragEnter(const CPoint&) { return 0; }
+  int OnDragOver(const CPoint&) { return 0; }
+  void OnDragLeave() {}
+  int OnDrop(const CPoint& point);
+  CRect GetClientRect() const;
+  CRect GetWindowRect() const;
+  SIZE GetClientSize() const;
+  void SetCaptionRect(const CRect& rect) { m_captionRect = rect; }
+  const CRect& GetCaptionRect() const { return m_captionRect; }
+  HWND GetToolTipWnd() const { return m_hWnd; }
+  // The window's drawing surface (window thread).
+  Surface* GetPaintDC() const { return m_hWnd ? Port::GetWindowSurface(m_hWnd) : nullptr; }
+  // Both send: callers rely on the message having been handled when they return.
+  LRESULT SendMessageW(UINT msg, WPARAM wParam, LPARAM lParam) {
+    return m_hWnd ? Port::SendMessage(m_hWnd, msg, wParam, lParam) : 0;
+  }
+  LRESULT PostMessageW(UINT msg, WPARAM wParam, LPARAM lParam) { return SendMessageW(msg, wParam, lParam); }
+  // The pause after each paint, on the toolkit clock; it bounds the repaint rate.
+  static constexpr UINT kPaintPauseMs = 15;
+
+  // --- images and fonts ---
+  ImgResInfo* AddImgResInfo(const std::wstring& path, int count) { return m_images.Add(path, count); }
+  ImgResInfo* AddImgResInfo(UINT resourceId, const std::wstring& type, int count, int fromApp) {
+    return m_images.Add(resourceId, type, count, fromApp);
+  }
+  void ClearImgResInfo() { m_images.Clear(); }
+  const FontFamily* AddTempFont(const std::wstring& name, const std::wstring& path) {
+    return m_fonts.AddTempFont(name, path);
+  }
+  const FontFamily* AddTempFont(const std::wstring& name, UINT resourceId) {
+    return m_fonts.AddTempFont(name, resourceId);
+  }
+  const FontFamily* FindTempFont(const std::wstring& name) { return m_fonts.FindTempFont(name); }
+  int AddGDITempFont(UINT resourceId) { return m_fonts.AddGDITempFont(resourceId); }
+  void ClearTempFont() { m_fonts.Clear(); }
+  // The family name text is drawn with: the global font's family, else the global name.
+  std::wstring GetDrawFamily();
+  UINT GetVScrollImageId() const { return m_vScrollImage; }
+  UINT GetHScrollImageId() const { return m_hScrollImage; }
+
+  // --- status overlay and caret ---
+  void SetMessage(const std::wstring& text, const CRect& rect, int level) { m_overlay.SetMessage(text, rect, level); }
+  void SetProgress(int percent, const std::wstring& text, const CRect& rect) {
+    m_overlay.SetProgress(percent, text, rect);
+  }
+  const StatusOverlay& GetStatusOverlay() const { return m_overlay; }
+  static constexpr UINT kCaretTimer = 6553;
+  void CreateCaret(void* bitmap, int width, int height);
+  void SetCaretPos(MControl* editor, int x, int y);
+  void ShowCaret(int show);
+  MControl* GetCurrentCaretObject() const { return m_caretOwner; }
+  void DrawCaret(Surface& dc, const CRect& clip);
+
+  // --- window timers of controls ---
+  int SetTimer(MControl* control, UINT key, UINT periodMs) { return m_timers.SetTimer(control, key, periodMs); }
+  int KillTimer(MControl* control, UINT key) { return m_timers.KillTimer(control, key); }
+  void KillTimer(MControl* control) { m_timers.KillTimer(control); }
+  void ClearTimers() { m_timers.ClearTimers(); }
+  ControlTimers& GetControlTimers() { return m_timers; }
+  // WM_TIMER: the caret, the status overlay, else the controls whose timer this is.
+  void OnTimer(UINT id);
 
   // --- tooltip state (the tooltip window itself belongs to the popup windows) ---
   void SetTooltip(const std::wstring& text, const CRect& rect);
@@ -86,12 +182,23 @@ class PaintManager {
   void SetTooltipCtrlID(UINT id) { m_tooltipOwner = id; }
   const std::wstring& GetTooltipText() const { return m_tooltipText; }
 
-  // --- multimedia tick registrations ---
+  // --- multimedia ticks ---
+  // Starts the window's periodic tick; the last one started drives the controls.
+  void SetMTimer(UINT periodMs);
+  void KillMTimer(UINT id) { RKTimer::KillTimer(id); }
+  void KillMTimer() { RKTimer::KillTimer(); }
+  UINT GetMTimerId() const { return m_mTimerId; }
   int AddMTimer(MControl* control);
   int DeleteQxTimer(MControl* control);
+  // A tick (timer thread): every registered control that runs its timer, is visible and
+  // sits inside visible parents gets OnTimer.
+  void OnMTimer(UINT id) override;
+  using RKTimer::OnMTimer;
 
  private:
   LRESULT OnPaint();
+  void DrawBackground(Surface& dc, const CRect& clip);
+  void FixLayeredAlpha(Surface& dc, const CRect& clip);
   LRESULT OnMouseMove(UINT flags, CPoint point);
   LRESULT OnMouseLeave();
   LRESULT OnMouseWheel(WPARAM wParam, LPARAM lParam);
@@ -112,7 +219,27 @@ class PaintManager {
   CriticalSection m_controlsLock;
   COLORREF m_backColor = 0x130D09;
   COLORREF m_borderColor = 0xFDA810;
+  COLORREF m_enabledColor = 0x808080;
   int m_bLayered = 0;
+  std::unique_ptr<Surface> m_bkImage;
+  Surface m_bkCache;  // the background image drawn at the client size (window thread)
+  bool m_bkCacheValid = false;
+  int m_backMode = BACK_MODE_NORMAL;
+  int m_corner = 4;
+  CRect m_captionRect;
+  UINT m_vScrollImage = 0;
+  UINT m_hScrollImage = 0;
+  ImageCache m_images;
+  FontTable m_fonts;
+  StatusOverlay m_overlay{*this};
+  ControlTimers m_timers;
+  std::atomic<UINT> m_mTimerId{0};
+
+  // Caret (window thread).
+  MControl* m_caretOwner = nullptr;
+  CRect m_caretRect;
+  int m_caretShown = 0;
+  int m_caretPhase = 0;
 
   // Input state (window thread).
   MControl* m_pHover = nullptr;
@@ -132,7 +259,7 @@ class PaintManager {
   SIZE m_minTrack;
   SIZE m_maxTrack;
 
-  std::mutex m_tickMutex;
+  std::mutex m_tickMutex;           // first in the lock order
   std::vector<MControl*> m_ticks;  // m_tickMutex; not owned
 };
 

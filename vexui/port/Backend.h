@@ -46,6 +46,8 @@ class Backend {
   // Raises the window and asks for the input focus (_NET_ACTIVE_WINDOW on X11).
   virtual void RaiseNative(HWND hwnd) = 0;
   virtual void SetTitle(HWND, const std::wstring&) {}
+  // The window's icon (premultiplied picture, copied); backends without icons ignore it.
+  virtual void SetIcon(HWND, const Surface&) {}
   // Shows the composed frame of a top-level window; `dirty` is in client coordinates.
   virtual void Present(HWND hwnd, const Surface& frame, const RECT& dirty) = 0;
   // Hands the window to the window manager's move loop; false when there is none, and the

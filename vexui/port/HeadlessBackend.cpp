@@ -56,6 +56,18 @@ void HeadlessBackend::Present(HWND hwnd, const Surface& frame, const RECT&) {
   if (!path.empty()) frame.SavePng(path);
 }
 
+void HeadlessBackend::SetIcon(HWND hwnd, const Surface& icon) {
+  std::lock_guard lock(m_mutex);
+  if (auto it = m_windows.find(hwnd); it != m_windows.end())
+    it->second.icon = SIZE{icon.Width(), icon.Height()};
+}
+
+SIZE HeadlessBackend::GetIconSize(HWND hwnd) {
+  std::lock_guard lock(m_mutex);
+  auto it = m_windows.find(hwnd);
+  return it == m_windows.end() ? SIZE{} : it->second.icon;
+}
+
 RECT HeadlessBackend::GetWorkArea(POINT) {
   std::lock_guard lock(m_mutex);
   return m_workArea;

@@ -30,6 +30,7 @@ class HeadlessBackend : public Backend {
   bool BeginSystemMove(HWND, POINT) override { return false; }
   RECT GetWorkArea(POINT) override;
   void SetCursor(CursorId cursor) override;
+  void SetIcon(HWND hwnd, const Surface& icon) override;
   void StartTextInput(HWND hwnd, const RECT& rect) override;
   void StopTextInput() override;
 
@@ -39,6 +40,8 @@ class HeadlessBackend : public Backend {
   // Copies the last presented frame of a window; false when none was presented.
   bool CopyFrame(HWND hwnd, Surface& out);
   int GetPresentCount(HWND hwnd);
+  // The size of the window's icon; 0 x 0 when it has none.
+  SIZE GetIconSize(HWND hwnd);
   CursorId GetCursor();
   bool IsTextInputActive();
 
@@ -48,6 +51,7 @@ class HeadlessBackend : public Backend {
     bool visible = false;
     Surface frame;
     int presents = 0;
+    SIZE icon;
   };
   std::mutex m_mutex;  // guards every member below
   std::map<HWND, Native> m_windows;

@@ -6,6 +6,7 @@
 #include "vexui/port/Clock.h"
 #include "vexui/port/InputInternal.h"
 #include "vexui/port/MessageQueue.h"
+#include "vexui/port/Surface.h"
 #include "vexui/port/VirtualKeys.h"
 #include "vexui/port/Window.h"
 #include "vexui/port/WindowRegistry.h"
@@ -233,6 +234,10 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_GETTEXTLENGTH:
       return std::max(GetWindowTextLength(hwnd), 0);
+    case WM_SETICON:
+      // lParam: the picture (a Surface); the native window shows the large icon (wParam 1).
+      if (wParam == 1 && lParam) SetWindowIcon(hwnd, *reinterpret_cast<const Surface*>(lParam));
+      return 0;
     case WM_PAINT:
       ValidateRect(hwnd, nullptr);
       return 0;

@@ -70,7 +70,16 @@ void EnsureNative(HWND hwnd) {
     info = NativeInfo(*w);
   }
   Backend::Get().CreateNative(hwnd, info);
+  Surface* icon = nullptr;
+  {
+    std::lock_guard lock(Reg().Lock());
+    WindowData* w = Reg().Find(hwnd);
+    if (w && w->icon.IsValid()) icon = &w->icon;
+  }
+  // The icon belongs to the window's thread, which is this one.
+  if (icon) Backend::Get().SetIcon(hwnd, *icon);
 }
+
 
 void ComposeChildren(WindowData& parent, POINT offset, Surface& frame, const RECT& dirty) {
   for (HWND c : parent.children) {
@@ -645,6 +654,21 @@ void PresentWindow(HWND hwnd, const RECT& dirty) {
   }
   // The frame belongs to the window's thread, which is this one, so it stays valid here.
   Backend::Get().Present(root, *frame, rootDirty);
+}
+
+void SetWindowIcon(HWND hwnd, const Surface& icon) {
+  bool native = false;
+  Surface* kept = nullptr;
+  {
+    std::lock_guard lock(Reg().Lock());
+    WindowData* w = Reg().Find(hwnd);
+    if (!w || w->parent) return;
+    w->icon.Resize(icon.Width(), icon.Height());
+    w->icon.CopyFrom(icon, 0, 0, 0, 0, icon.Width(), icon.Height());
+    native = w->native;
+    kept = &w->icon;
+  }
+  if (native) Backend::Get().SetIcon(hwnd, *kept);
 }
 
 uintptr_t SetTimer(HWND hwnd, uintptr_t id, UINT periodMs, TIMERPROC callback) {

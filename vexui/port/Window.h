@@ -82,6 +82,9 @@ bool GetUpdateRect(HWND hwnd, RECT& rect);
 Surface* GetWindowSurface(HWND hwnd);
 // Shows the surface's `dirty` rectangle on screen (window thread).
 void PresentWindow(HWND hwnd, const RECT& dirty);
+// Keeps a copy of a top-level window's icon and gives it to its native window, now or when
+// it is created (window thread; WM_SETICON with wParam 1 comes here).
+void SetWindowIcon(HWND hwnd, const Surface& icon);
 
 // Messages.
 bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -55,6 +55,7 @@ struct WindowData {
   std::map<uintptr_t, WindowTimer> timers;
   Surface surface;        // the window's drawing surface (window thread)
   Surface frame;          // the composed frame of a top-level window (window thread)
+  Surface icon;           // the large icon, given to the native window when it exists
 };
 
 class WindowRegistry {

@@ -30,7 +30,7 @@
 extern char** environ;
 
 // SDL's D-Bus library keeps a connection buffer until the process ends.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus\n"; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus\nleak:libfontconfig\n"; }
 
 namespace {
 
@@ -194,8 +194,9 @@ TEST_P(SdlDemo, ClicksReachTheAreasAndTheScreenShowsThem) {
 
   TempDir temp;
   std::string suppressions = temp.Sub("lsan.supp");
-  // SDL's D-Bus library keeps a connection buffer until process end.
-  WriteFileBytes(suppressions, "leak:libdbus\n");
+  // SDL's D-Bus library keeps a connection buffer until process end; fontconfig keeps
+  // the private fonts' caches.
+  WriteFileBytes(suppressions, "leak:libdbus\nleak:libfontconfig\n");
   Child demo({std::string(KEYMORA_PROGRAM_DIR) + "/vexui-demo"},
              {"DISPLAY=" + display, "VEXUI_BACKEND=sdl", "LSAN_OPTIONS=suppressions=" + suppressions},
              true);
@@ -207,6 +208,9 @@ TEST_P(SdlDemo, ClicksReachTheAreasAndTheScreenShowsThem) {
   std::string window = XRun(display, "xdotool search --sync --onlyvisible --name 'VexUI Demo'");
   ASSERT_FALSE(window.empty());
   XRun(display, "xdotool windowfocus --sync " + window);
+  // Under the compositor, a click sent while the demo presents its first frames sometimes
+  // never reaches it (no button event arrives at SDL at all); let the start settle.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
   // A click on each area reports its press and its click.
   for (const Area& a : kAreas) {
@@ -215,7 +219,8 @@ TEST_P(SdlDemo, ClicksReachTheAreasAndTheScreenShowsThem) {
     XRun(display, "xdotool mousemove --sync --window " + window + " " + std::to_string(cx) + " " +
                      std::to_string(cy) + " click 1");
     std::string prefix = "notify id=" + std::to_string(a.id) + " code=";
-    EXPECT_EQ(demo.WaitForLine(prefix + "1", 5000), prefix + "1 wParam=0 lParam=0");
+    EXPECT_EQ(demo.WaitForLine(prefix + "1", 5000), prefix + "1 wParam=0 lParam=0")
+        << [&] { std::string all; for (auto& l : demo.Lines()) all += l + "\n"; return all; }();
     EXPECT_EQ(demo.WaitForLine(prefix + "2", 5000), prefix + "2 wParam=0 lParam=0");
     std::this_thread::sleep_for(std::chrono::milliseconds(600));  // no double click between areas
   }
@@ -242,6 +247,64 @@ TEST_P(SdlDemo, ClicksReachTheAreasAndTheScreenShowsThem) {
   XRun(display, "xdotool key Escape");
   EXPECT_EQ(demo.WaitForLine("result", 5000), "result 2");
   EXPECT_TRUE(demo.Wait(5000));
+}
+
+// The painted demo on screen: the background image's rim and panel, the 9-slice button's
+// face, the gradient's ends and the inked pixels of the Chinese and Latin text. The
+// screenshot is kept in the build folder for a look by eye.
+TEST_P(SdlDemo, ScreenshotShowsThePaintedDialog) {
+  const bool composited = GetParam();
+  if (!Have("Xvfb") || !Have("xdotool") || (composited && !Have("xcompmgr")))
+    GTEST_SKIP() << "Xvfb, xdotool or xcompmgr missing";
+  XServer server(composited);
+  ASSERT_TRUE(server.display) << "Xvfb did not start";
+  TempDir temp;
+  std::string suppressions = temp.Sub("lsan.supp");
+  WriteFileBytes(suppressions, "leak:libdbus\nleak:libfontconfig\n");
+  Child demo({std::string(KEYMORA_PROGRAM_DIR) + "/vexui-demo"},
+             {"DISPLAY=" + server.name, "VEXUI_BACKEND=sdl", "LSAN_OPTIONS=suppressions=" + suppressions},
+             true);
+  ASSERT_TRUE(demo.Running());
+  ASSERT_FALSE(demo.WaitForLine("ready", 10000).empty());
+  ASSERT_FALSE(XRun(server.name, "xdotool search --sync --onlyvisible --name 'VexUI Demo'").empty());
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Display* x = server.display;
+  XSync(x, False);
+  const int width = 260, height = 300;
+  XImage* image = XGetImage(x, DefaultRootWindow(x), 100, 100, width, height, AllPlanes, ZPixmap);
+  ASSERT_TRUE(image);
+  VexUI::Port::Surface shot(width, height);
+  for (int py = 0; py < height; ++py)
+    for (int px = 0; px < width; ++px)
+      shot.Row(py)[px] = 0xFF000000u | (XGetPixel(image, px, py) & 0xFFFFFF);
+  shot.MarkDirty();
+  XDestroyImage(image);
+  shot.SavePng(std::string(KEYMORA_PROGRAM_DIR) + "/tests/demo-screenshot-" +
+               (composited ? "composited" : "plain") + ".png");
+  auto rgb = [&](int px, int py) { return shot.GetPixel(px, py) & 0xFFFFFF; };
+  EXPECT_EQ(rgb(0, 150), 0x3A7BD5u);    // the background's rim, stretched along the edge
+  EXPECT_EQ(rgb(259, 299), 0x3A7BD5u);  // its corner
+  EXPECT_EQ(rgb(250, 150), 0x202830u);  // its panel
+  EXPECT_EQ(rgb(30, 270), 0x2E7D32u);   // the button's face, frame 0
+  unsigned left = rgb(151, 270), right = rgb(238, 270);
+  EXPECT_GT(left >> 16, 0xE0u);         // the gradient runs from red ...
+  EXPECT_LT(left & 0xFF, 0x20u);
+  EXPECT_GT(right & 0xFF, 0xE0u);       // ... to blue
+  EXPECT_LT(right >> 16, 0x20u);
+  // Light text pixels over the dark panel: the Chinese half and the Latin half.
+  auto inked = [&](int x0, int x1) {
+    int n = 0;
+    for (int py = 206; py < 236; ++py)
+      for (int px = x0; px < x1; ++px) {
+        unsigned p = rgb(px, py);
+        if ((p >> 16) > 0xA0 && ((p >> 8) & 0xFF) > 0xA0 && (p & 0xFF) > 0xA0) ++n;
+      }
+    return n;
+  };
+  EXPECT_GT(inked(20, 130), 30);
+  EXPECT_GT(inked(130, 240), 30);
+  XRun(server.name, "xdotool key Escape");
+  EXPECT_EQ(demo.WaitForLine("result", 5000), "result 2");
 }
 
 // The sdl backend in this process: a frame with a transparent hole shapes the window

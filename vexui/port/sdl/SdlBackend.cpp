@@ -7,9 +7,9 @@
 // the window manager's move loop (_NET_WM_MOVERESIZE) or none when no window manager runs;
 // raising with _NET_ACTIVE_WINDOW; work areas; system cursors plus a drawn help cursor;
 // text input and the input method only while an editor asks for them; waiting that wakes on
-// SDL events, on posts from other threads and at timer deadlines (through Wake).
-// Does not provide: child native windows (children are composed into their top-level
-// window's frame by the layer), window icons, drag and drop.
+// SDL events, on posts from other threads and at timer deadlines (through Wake); window
+// icons. Does not provide: child native windows (children are composed into their
+// top-level window's frame by the layer), drag and drop.
 //
 // Threads: SDL video runs only on the thread that created the backend (the UI thread);
 // Wake may be called from any thread.
@@ -51,6 +51,7 @@ class SdlBackend : public Backend {
   void MoveNative(HWND hwnd, const RECT& screenRect) override;
   void RaiseNative(HWND hwnd) override;
   void SetTitle(HWND hwnd, const std::wstring& title) override;
+  void SetIcon(HWND hwnd, const Surface& icon) override;
   void Present(HWND hwnd, const Surface& frame, const RECT& dirty) override;
   bool BeginSystemMove(HWND hwnd, POINT screen) override;
   RECT GetWorkArea(POINT screen) override;
@@ -202,6 +203,25 @@ void SdlBackend::RaiseNative(HWND hwnd) {
 
 void SdlBackend::SetTitle(HWND hwnd, const std::wstring& title) {
   if (Native* n = Find(hwnd)) SDL_SetWindowTitle(n->window, Utf8FromWide(title).c_str());
+}
+
+void SdlBackend::SetIcon(HWND hwnd, const Surface& icon) {
+  Native* n = Find(hwnd);
+  if (!n || !icon.IsValid()) return;
+  // SDL takes straight alpha.
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, icon.Width(), icon.Height(), 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return;
+  icon.Flush();
+  for (int y = 0; y < icon.Height(); ++y) {
+    auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < icon.Width(); ++x) {
+      uint32_t p = icon.Row(y)[x], a = p >> 24;
+      auto ch = [&](int shift) { return a ? std::min<uint32_t>(((p >> shift) & 0xFF) * 255 / a, 255) : 0; };
+      dst[x] = (a << 24) | (ch(16) << 16) | (ch(8) << 8) | ch(0);
+    }
+  }
+  SDL_SetWindowIcon(n->window, s);
+  SDL_FreeSurface(s);
 }
 
 void SdlBackend::Present(HWND hwnd, const Surface& frame, const RECT& dirty) {
