@@ -10,7 +10,7 @@ ProgramFolderCopy::ProgramFolderCopy(const std::string& config) {
   m_folder = m_root.Sub("program");
   const fs::path source = KEYMORA_PROGRAM_DIR;
   fs::create_directories(m_folder);
-  for (const char* name : {"keymora", "libvexui.so"})
+  for (const char* name : {"keymora", "libvexui.so", "libvexui-sdl.so"})
     fs::copy_file(source / name, fs::path(m_folder) / name);
   for (const char* name : {"layouts", "language", "skins", "font", "driver"}) {
     std::error_code ec;

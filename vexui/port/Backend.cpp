@@ -8,7 +8,7 @@
 #include <mutex>
 
 #include "vexui/port/HeadlessBackend.h"
-#include "vexui/port/sdl/SdlBackend.h"
+#include "vexui/port/SdlPluginLoader.h"
 
 namespace VexUI::Port {
 
@@ -18,7 +18,7 @@ std::unique_ptr<Backend> g_backend;  // g_backendMutex for creation; fixed after
 
 std::unique_ptr<Backend> Make(const std::string& name) {
   if (name == "sdl") {
-    if (auto sdl = CreateSdlBackend()) return sdl;
+    if (auto sdl = LoadSdlBackend()) return sdl;
   }
   return std::make_unique<HeadlessBackend>();
 }

@@ -1,12 +1,11 @@
-// The system message box on SDL, or standard error without a display.
+// The system message box through the sdl plugin, or standard error without a display.
 #include "vexui/port/SystemMessageBox.h"
-
-#include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
+#include "vexui/port/SdlPluginLoader.h"
 #include "vexui/port/StringConv.h"
 
 namespace VexUI {
@@ -30,7 +29,7 @@ void ShowSystemMessageBox(const std::wstring& caption, const std::wstring& text)
   }
   const std::string c = Utf8FromWide(caption), t = Utf8FromWide(text);
   const char* display = std::getenv("DISPLAY");
-  if (display && *display && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, c.c_str(), t.c_str(), nullptr) == 0)
+  if (display && *display && Port::ShowSdlMessageBox(c.c_str(), t.c_str()))
     return;
   std::fprintf(stderr, "%s: %s\n", c.c_str(), t.c_str());
 }
