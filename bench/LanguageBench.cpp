@@ -32,8 +32,14 @@ class LanguageFile {
   std::string m_folder;
 };
 
+// One file for the whole run: the folder stays (and stays watched) between benchmarks.
+LanguageFile& TheFile() {
+  static LanguageFile file;
+  return file;
+}
+
 void BM_GetText(benchmark::State& state) {
-  LanguageFile file;
+  TheFile();
   int id = 1;
   for (auto _ : state) {
     benchmark::DoNotOptimize(GetDialogText(id));
@@ -43,7 +49,7 @@ void BM_GetText(benchmark::State& state) {
 BENCHMARK(BM_GetText);
 
 void BM_FullTextRefresh250(benchmark::State& state) {
-  LanguageFile file;
+  TheFile();
   for (auto _ : state)
     for (int id = 1; id <= 250; ++id) benchmark::DoNotOptimize(GetDialogText(id));
 }
