@@ -44,47 +44,47 @@ double FmtArg::AsDouble() const {
 
 namespace {
 
-struct Spec {
+struct Directive {
   std::string flags;
   int width = -1;
   int precision = -1;
   wchar_t conv = 0;
 };
 
-void AppendPadded(std::wstring& out, std::wstring_view body, const Spec& spec) {
-  const bool left = spec.flags.find('-') != std::string::npos;
-  const size_t width = spec.width > 0 ? static_cast<size_t>(spec.width) : 0;
+void AppendPadded(std::wstring& out, std::wstring_view body, const Directive& directive) {
+  const bool left = directive.flags.find('-') != std::string::npos;
+  const size_t width = directive.width > 0 ? static_cast<size_t>(directive.width) : 0;
   if (!left && body.size() < width) out.append(width - body.size(), L' ');
   out.append(body);
   if (left && body.size() < width) out.append(width - body.size(), L' ');
 }
 
-// Numbers go through snprintf with a rebuilt narrow specification: the digits are ASCII.
-void AppendNumber(std::wstring& out, const Spec& spec, const FmtArg& arg) {
+// Numbers go through snprintf with a rebuilt narrow directive: the digits are ASCII.
+void AppendNumber(std::wstring& out, const Directive& directive, const FmtArg& arg) {
   std::string f(1, '%');
-  f += spec.flags;
-  if (spec.width >= 0) f += std::to_string(spec.width);
-  if (spec.precision >= 0) {
+  f += directive.flags;
+  if (directive.width >= 0) f += std::to_string(directive.width);
+  if (directive.precision >= 0) {
     f += '.';
-    f += std::to_string(spec.precision);
+    f += std::to_string(directive.precision);
   }
   char buf[512];
   int n = 0;
-  switch (spec.conv) {
+  switch (directive.conv) {
     case L'd': case L'i':
       f += "lld";
       n = std::snprintf(buf, sizeof buf, f.c_str(), arg.AsSigned());
       break;
     case L'u': case L'x': case L'X': case L'o':
       f += "ll";
-      f += static_cast<char>(spec.conv);
+      f += static_cast<char>(directive.conv);
       n = std::snprintf(buf, sizeof buf, f.c_str(), arg.AsUnsigned());
       break;
     case L'p':
       n = std::snprintf(buf, sizeof buf, "0x%llx", arg.AsUnsigned());
       break;
     default:
-      f += static_cast<char>(spec.conv);
+      f += static_cast<char>(directive.conv);
       n = std::snprintf(buf, sizeof buf, f.c_str(), arg.AsDouble());
       break;
   }
@@ -115,52 +115,52 @@ std::wstring FormatV(std::wstring_view format, std::initializer_list<FmtArg> arg
       ++i;
       continue;
     }
-    Spec spec;
+    Directive directive;
     while (i < format.size() && std::wstring_view(L"-+ 0#").find(format[i]) != std::wstring_view::npos)
-      spec.flags.push_back(static_cast<char>(format[i++]));
+      directive.flags.push_back(static_cast<char>(format[i++]));
     if (i < format.size() && format[i] >= L'0' && format[i] <= L'9') {
-      spec.width = 0;
-      while (i < format.size() && format[i] >= L'0' && format[i] <= L'9' && spec.width < 10000)
-        spec.width = spec.width * 10 + (format[i++] - L'0');
+      directive.width = 0;
+      while (i < format.size() && format[i] >= L'0' && format[i] <= L'9' && directive.width < 10000)
+        directive.width = directive.width * 10 + (format[i++] - L'0');
     }
     if (i < format.size() && format[i] == L'.') {
       ++i;
-      spec.precision = 0;
-      while (i < format.size() && format[i] >= L'0' && format[i] <= L'9' && spec.precision < 10000)
-        spec.precision = spec.precision * 10 + (format[i++] - L'0');
+      directive.precision = 0;
+      while (i < format.size() && format[i] >= L'0' && format[i] <= L'9' && directive.precision < 10000)
+        directive.precision = directive.precision * 10 + (format[i++] - L'0');
     }
     if (format.substr(i, 3) == L"I64" || format.substr(i, 3) == L"I32") i += 3;
     while (i < format.size() && std::wstring_view(L"hlLqjztI").find(format[i]) != std::wstring_view::npos) ++i;
     if (i >= format.size()) break;
-    spec.conv = format[i++];
-    if (std::wstring_view(L"diuxXocsSfFeEgGp").find(spec.conv) == std::wstring_view::npos) {
+    directive.conv = format[i++];
+    if (std::wstring_view(L"diuxXocsSfFeEgGp").find(directive.conv) == std::wstring_view::npos) {
       // Unknown conversion: keep it as written.
       out.push_back(L'%');
-      out.push_back(spec.conv);
+      out.push_back(directive.conv);
       continue;
     }
     if (next == args.end()) continue;
     const FmtArg& arg = *next++;
-    if (spec.conv == L'c') {
+    if (directive.conv == L'c') {
       wchar_t ch = arg.GetKind() == FmtArg::Kind::Text
                        ? (arg.AsText().empty() ? L'\0' : arg.AsText()[0])
                        : static_cast<wchar_t>(arg.AsUnsigned());
-      AppendPadded(out, std::wstring_view(&ch, 1), spec);
-    } else if (spec.conv == L's' || spec.conv == L'S' || arg.GetKind() == FmtArg::Kind::Text) {
+      AppendPadded(out, std::wstring_view(&ch, 1), directive);
+    } else if (directive.conv == L's' || directive.conv == L'S' || arg.GetKind() == FmtArg::Kind::Text) {
       if (arg.GetKind() == FmtArg::Kind::Text) {
         std::wstring_view text = arg.AsText();
-        if (spec.precision >= 0 && text.size() > static_cast<size_t>(spec.precision))
-          text = text.substr(0, static_cast<size_t>(spec.precision));
-        AppendPadded(out, text, spec);
+        if (directive.precision >= 0 && text.size() > static_cast<size_t>(directive.precision))
+          text = text.substr(0, static_cast<size_t>(directive.precision));
+        AppendPadded(out, text, directive);
       } else {
-        Spec numeric = spec;
+        Directive numeric = directive;
         numeric.conv = arg.GetKind() == FmtArg::Kind::Double ? L'g'
                        : arg.GetKind() == FmtArg::Kind::Signed ? L'd' : L'u';
         numeric.precision = -1;
         AppendNumber(out, numeric, arg);
       }
     } else {
-      AppendNumber(out, spec, arg);
+      AppendNumber(out, directive, arg);
     }
   }
   return out;
