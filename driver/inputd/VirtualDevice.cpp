@@ -21,6 +21,21 @@ bool WriteEvent(int fd, const uhid_event& ev) {
   }
 }
 
+// GET_REPORT_REPLY and SET_REPORT_REPLY start alike: the request's id, then the error.
+void ReplyWithError(int fd, uint32_t type, uint32_t id) {
+  uhid_event reply;
+  std::memset(&reply, 0, sizeof reply);
+  reply.type = type;
+  if (type == UHID_GET_REPORT_REPLY) {
+    reply.u.get_report_reply.id = id;
+    reply.u.get_report_reply.err = EIO;
+  } else {
+    reply.u.set_report_reply.id = id;
+    reply.u.set_report_reply.err = EIO;
+  }
+  WriteEvent(fd, reply);
+}
+
 }  // namespace
 
 bool VirtualDevice::Create() {
@@ -79,24 +94,14 @@ bool VirtualDevice::HandleEvent(bool acceptPackets) {
       SendInput(report);
       return true;
     }
-    case UHID_GET_REPORT: {
-      uhid_event reply;
-      std::memset(&reply, 0, sizeof reply);
-      reply.type = UHID_GET_REPORT_REPLY;
-      reply.u.get_report_reply.id = ev.u.get_report.id;
-      reply.u.get_report_reply.err = EIO;
-      WriteEvent(m_fd, reply);
+    // The device has no feature reports: both requests fail at once, so no reader of
+    // the hidraw node waits for the kernel's timeout.
+    case UHID_GET_REPORT:
+      ReplyWithError(m_fd, UHID_GET_REPORT_REPLY, ev.u.get_report.id);
       return true;
-    }
-    case UHID_SET_REPORT: {
-      uhid_event reply;
-      std::memset(&reply, 0, sizeof reply);
-      reply.type = UHID_SET_REPORT_REPLY;
-      reply.u.set_report_reply.id = ev.u.set_report.id;
-      reply.u.set_report_reply.err = EIO;
-      WriteEvent(m_fd, reply);
+    case UHID_SET_REPORT:
+      ReplyWithError(m_fd, UHID_SET_REPORT_REPLY, ev.u.set_report.id);
       return true;
-    }
     default:
       return true;  // START, STOP, OPEN, CLOSE: nothing to do
   }
