@@ -11,37 +11,12 @@
 
 #include "vexui/port/Backend.h"
 #include "vexui/port/Window.h"
+#include "bench/VexuiBenchSupport.h"
 
 using namespace VexUI;
+using namespace VexuiBench;
 
 namespace {
-
-void UseHeadless() {
-  static const bool done = [] {
-    Port::Backend::Select("headless");
-    return true;
-  }();
-  (void)done;
-}
-
-std::atomic<int> g_handled{0};
-
-LRESULT CountingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_USER) {
-    g_handled.fetch_add(1, std::memory_order_release);
-    return static_cast<LRESULT>(wParam) + 1;
-  }
-  return Port::DefWindowProc(hwnd, msg, wParam, lParam);
-}
-
-HWND MakeCountingWindow() {
-  WNDCLASS cls;
-  cls.lpfnWndProc = CountingProc;
-  cls.lpszClassName = L"BenchCounting";
-  Port::RegisterClass(cls);
-  return Port::CreateWindowEx(0, L"BenchCounting", L"", WS_POPUP, 0, 0, 10, 10, nullptr,
-                              nullptr, nullptr, nullptr);
-}
 
 // A worker thread that owns a window and pumps its queue.
 class Worker {

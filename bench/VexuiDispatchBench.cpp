@@ -11,18 +11,12 @@
 #include "vexui/core/MDialog.h"
 #include "vexui/port/Backend.h"
 #include "vexui/port/Window.h"
+#include "bench/VexuiBenchSupport.h"
 
 using namespace VexUI;
+using namespace VexuiBench;
 
 namespace {
-
-void UseHeadless() {
-  static const bool done = [] {
-    Port::Backend::Select("headless");
-    return true;
-  }();
-  (void)done;
-}
 
 class Plain : public MControl {
  public:
@@ -58,25 +52,6 @@ void BM_MouseMoveThrough200Controls(benchmark::State& state) {
   Port::PumpPending();
 }
 BENCHMARK(BM_MouseMoveThrough200Controls);
-
-std::atomic<int> g_handled{0};
-
-LRESULT CountingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_USER) {
-    g_handled.fetch_add(1, std::memory_order_release);
-    return static_cast<LRESULT>(wParam) + 1;
-  }
-  return Port::DefWindowProc(hwnd, msg, wParam, lParam);
-}
-
-HWND MakeCountingWindow() {
-  WNDCLASS cls;
-  cls.lpfnWndProc = CountingProc;
-  cls.lpszClassName = L"BenchCounting";
-  Port::RegisterClass(cls);
-  return Port::CreateWindowEx(0, L"BenchCounting", L"", WS_POPUP, 0, 0, 10, 10, nullptr,
-                              nullptr, nullptr, nullptr);
-}
 
 void BM_PostAndDispatchSameThread(benchmark::State& state) {
   UseHeadless();

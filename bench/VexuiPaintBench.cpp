@@ -20,18 +20,12 @@
 #include "vexui/port/Backend.h"
 #include "vexui/port/HeadlessBackend.h"
 #include "vexui/port/Window.h"
+#include "bench/VexuiBenchSupport.h"
 
 using namespace VexUI;
+using namespace VexuiBench;
 
 namespace {
-
-void UseHeadless() {
-  static const bool done = [] {
-    Port::Backend::Select("headless");
-    return true;
-  }();
-  (void)done;
-}
 
 // A control that paints a rounded box and a label into its cache once per change.
 class Box : public MControlFont {
