@@ -53,11 +53,6 @@ bool VHidev::IsOpen() {
   return m_device != nullptr;
 }
 
-void VHidev::Close() {
-  std::lock_guard<std::mutex> lock(m_lock);
-  m_device.reset();
-}
-
 bool VHidev::Write(const uint8_t* data, size_t length, uint8_t reportId) {
   std::lock_guard<std::mutex> lock(m_lock);
   return WriteLocked(data, length, reportId);

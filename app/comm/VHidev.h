@@ -51,7 +51,6 @@ class VHidev : public IVHidevProxy {
   // Opens the device when none is held; true when one is held afterwards.
   bool OpenIfClosed();
   bool IsOpen();
-  void Close();
 
   bool Write(const uint8_t* data, size_t length, uint8_t reportId) override;
 
