@@ -35,6 +35,8 @@ void FilterCore::EndSession() {
   m_delivered.clear();
   m_waiting = -1;
   m_pid = 0;
+  // The next session starts active; the daemon tells the core otherwise when it connects.
+  m_active = true;
   m_out.ReleaseVirtualKeys();
 }
 
@@ -109,31 +111,37 @@ void FilterCore::Deliver() {
   Reply(connection, kWaitKey, kOk, event, sizeof event);
 }
 
-void FilterCore::Key(int device, int usage, int value) {
+void FilterCore::Key(int device, int code, int usage, int value) {
   auto& routes = m_routes[device];
   if (value == 1) {
     const bool intercept = HasSession() && Intercepts(usage);
-    routes[usage] = intercept;
+    routes[code] = Route{usage, intercept};
     if (intercept) Queue(usage, true);
-    else m_out.PassThrough(device, usage, value);
+    else m_out.PassThrough(device, code, value);
     return;
   }
-  const auto it = routes.find(usage);
-  const bool intercepted = it != routes.end() && it->second;
+  const auto it = routes.find(code);
+  const bool intercepted = it != routes.end() && it->second.intercepted;
   if (value == 2) {
-    if (!intercepted) m_out.PassThrough(device, usage, value);
+    if (!intercepted) m_out.PassThrough(device, code, value);
+    return;
+  }
+  if (intercepted) {
+    // The release carries the usage of the press, so the program sees a matching pair.
+    usage = it->second.usage;
+    routes.erase(it);
+    Queue(usage, false);
     return;
   }
   if (it != routes.end()) routes.erase(it);
-  if (intercepted) Queue(usage, false);
-  else m_out.PassThrough(device, usage, value);
+  m_out.PassThrough(device, code, value);
 }
 
 void FilterCore::DeviceRemoved(int device) {
   const auto it = m_routes.find(device);
   if (it == m_routes.end()) return;
-  const std::map<int, bool> held = it->second;
-  for (const auto& [usage, intercepted] : held) Key(device, usage, 0);
+  const std::map<int, Route> held = it->second;
+  for (const auto& [code, route] : held) Key(device, code, route.usage, 0);
   m_routes.erase(device);
 }
 

@@ -33,8 +33,9 @@ namespace Inputd {
 class IFilterOutput {
  public:
   virtual ~IFilterOutput() = default;
-  // A key of grabbed keyboard `device` that is not intercepted: value 0 up, 1 down, 2 repeat.
-  virtual void PassThrough(int device, int usage, int value) = 0;
+  // A key of grabbed keyboard `device` that is not intercepted, by its device key code:
+  // value 0 up, 1 down, 2 repeat.
+  virtual void PassThrough(int device, int code, int value) = 0;
   // One frame to a connection.
   virtual void Send(int connection, const uint8_t* frame, size_t size) = 0;
   // The connection is to be closed; the core has forgotten it already.
@@ -54,12 +55,17 @@ class FilterCore {
   bool Connect(int connection, pid_t pid, bool allowed);
   void Disconnect(int connection);
   void Frame(int connection, const uint8_t* data, size_t size);
-  void Key(int device, int usage, int value);
+  // Key `code` of grabbed keyboard `device` (the device's own key code, which identifies the
+  // key until its release) with its keyboard-page usage (0 when it has none, which is never
+  // intercepted): value 0 up, 1 down, 2 repeat.
+  void Key(int device, int code, int usage, int value);
   // A grabbed keyboard went away: its held keys are released where they were routed.
   void DeviceRemoved(int device);
   void SetSessionActive(bool active);
 
-  bool Intercepts(int usage) const { return m_active && m_table.count(usage) > 0; }
+  bool Intercepts(int usage) const { return m_active && usage != 0 && m_table.count(usage) > 0; }
+  // False while the session's user is switched away: its packets are dropped then.
+  bool SessionActive() const { return m_active; }
   const std::set<int>& Table() const { return m_table; }
   bool HasSession() const { return !m_connections.empty(); }
   pid_t SessionPid() const { return m_pid; }
@@ -85,8 +91,12 @@ class FilterCore {
   int m_waiting = -1;  // the connection whose wait is open
   std::deque<Event> m_queue;
   size_t m_queuedPresses = 0;
-  // Per device: usage -> true when its press went to the program.
-  std::map<int, std::map<int, bool>> m_routes;
+  struct Route {
+    int usage;
+    bool intercepted;  // its press went to the program
+  };
+  // Per device: the keys that are down, by key code.
+  std::map<int, std::map<int, Route>> m_routes;
   // Keys whose press the program got (by usage), so their release is never dropped.
   std::multiset<int> m_delivered;
 };

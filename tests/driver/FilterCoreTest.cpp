@@ -125,16 +125,16 @@ TEST_F(FilterCoreTest, RoutingIsDecidedAtPressTime) {
   Send(1, FrameOf(kWaitKey));
   // Intercepted at press; the table loses the key before the release: the release still
   // goes to the program, and the repeat in between is dropped.
-  m_core.Key(0, 4, 1);
-  m_core.Key(0, 4, 2);
+  m_core.Key(0, 4, 4, 1);
+  m_core.Key(0, 4, 4, 2);
   Send(1, FrameOf(kSetTable));
   Send(1, FrameOf(kWaitKey));
-  m_core.Key(0, 4, 0);
+  m_core.Key(0, 4, 4, 0);
   // The other way round: passed through at press, the table gains it before the release.
-  m_core.Key(0, 5, 1);
-  m_core.Key(0, 5, 2);
+  m_core.Key(0, 5, 5, 1);
+  m_core.Key(0, 5, 5, 2);
   Send(1, FrameOf(kSetTable, TableOf({{5, 7}})));
-  m_core.Key(0, 5, 0);
+  m_core.Key(0, 5, 5, 0);
   EXPECT_EQ(m_out.Take(), (std::vector<std::string>{"reply 1 226044 0 key 4 down", "reply 1 22A000 0",
                                                      "reply 1 226044 0 key 4 up", "pass 0 5 1", "pass 0 5 2",
                                                      "reply 1 22A000 0", "pass 0 5 0"}));
@@ -145,8 +145,8 @@ TEST_F(FilterCoreTest, WaitsQueueAndCancel) {
   ASSERT_TRUE(m_core.Connect(2, 100, true));  // the same process: one session
   SetTable({{4, 7}});
   // Events wait for a wait; a wait takes a queued event at once.
-  m_core.Key(0, 4, 1);
-  m_core.Key(0, 4, 0);
+  m_core.Key(0, 4, 4, 1);
+  m_core.Key(0, 4, 4, 0);
   EXPECT_EQ(m_core.QueuedEvents(), 2u);
   Send(2, FrameOf(kWaitKey));
   Send(2, FrameOf(kWaitKey));
@@ -162,12 +162,12 @@ TEST_F(FilterCoreTest, QueueOverflowKeepsReleasesOfQueuedPresses) {
   ASSERT_TRUE(m_core.Connect(1, 100, true));
   SetTable({{4, 7}, {5, 7}});
   for (size_t i = 0; i < FilterCore::kQueueLimit; ++i) {
-    m_core.Key(0, 4, 1);
-    m_core.Key(0, 4, 0);
+    m_core.Key(0, 4, 4, 1);
+    m_core.Key(0, 4, 4, 0);
   }
   // The queue is full of presses: key 5's press is dropped and so is its release.
-  m_core.Key(0, 5, 1);
-  m_core.Key(0, 5, 0);
+  m_core.Key(0, 5, 5, 1);
+  m_core.Key(0, 5, 5, 0);
   EXPECT_EQ(m_core.QueuedEvents(), 2 * FilterCore::kQueueLimit);
   int downs = 0, ups = 0;
   for (size_t i = 0; i < 2 * FilterCore::kQueueLimit; ++i) {
@@ -186,14 +186,14 @@ TEST_F(FilterCoreTest, SessionRules) {
   EXPECT_FALSE(m_core.Connect(3, 100, false));
   EXPECT_EQ(m_out.Take(), (std::vector<std::string>{"close 2", "close 3"}));
   SetTable({{4, 7}});
-  m_core.Key(0, 4, 1);
+  m_core.Key(0, 4, 4, 1);
   // The last connection closes: table gone, virtual keys released; the key's release is
   // no longer the program's (it was never delivered: dropped).
   m_core.Disconnect(1);
   EXPECT_EQ(m_out.Take(), (std::vector<std::string>{"release all"}));
   EXPECT_FALSE(m_core.HasSession());
-  m_core.Key(0, 4, 0);
-  m_core.Key(0, 4, 1);
+  m_core.Key(0, 4, 4, 0);
+  m_core.Key(0, 4, 4, 1);
   EXPECT_EQ(m_out.Take(), (std::vector<std::string>{"pass 0 4 1"}));
   // Now another process may have the filter.
   EXPECT_TRUE(m_core.Connect(4, 200, true));
@@ -206,20 +206,20 @@ TEST_F(FilterCoreTest, InactiveSessionIsSuspended) {
   m_core.SetSessionActive(false);
   EXPECT_EQ(m_out.Take(), (std::vector<std::string>{"release all"}));
   // The other user's keys pass through and reach nobody's queue.
-  m_core.Key(0, 4, 1);
-  m_core.Key(0, 4, 0);
+  m_core.Key(0, 4, 4, 1);
+  m_core.Key(0, 4, 4, 0);
   EXPECT_EQ(m_out.Take(), (std::vector<std::string>{"pass 0 4 1", "pass 0 4 0"}));
   // Back: the session's table takes effect again.
   m_core.SetSessionActive(true);
-  m_core.Key(0, 4, 1);
+  m_core.Key(0, 4, 4, 1);
   EXPECT_EQ(m_out.Take(), (std::vector<std::string>{"reply 1 226044 0 key 4 down"}));
 }
 
 TEST_F(FilterCoreTest, RemovedDeviceReleasesItsKeys) {
   ASSERT_TRUE(m_core.Connect(1, 100, true));
   SetTable({{4, 7}});
-  m_core.Key(3, 4, 1);  // intercepted
-  m_core.Key(3, 5, 1);  // passed through
+  m_core.Key(3, 4, 4, 1);  // intercepted
+  m_core.Key(3, 5, 5, 1);  // passed through
   m_out.Take();
   m_core.DeviceRemoved(3);
   Send(1, FrameOf(kWaitKey));

@@ -71,7 +71,7 @@ bool SimulatedFilter::FeedKeysFrom(const std::string& path) {
 bool SimulatedFilter::KeyEvent(int keyCode, bool pressed) {
   std::lock_guard<std::mutex> lock(m_lock);
   m_passedLast = false;
-  m_core.Key(kKeyboardDevice, keyCode, pressed ? 1 : 0);
+  m_core.Key(kKeyboardDevice, keyCode, keyCode, pressed ? 1 : 0);
   const bool intercepted = !m_passedLast;
   char text[48];
   std::snprintf(text, sizeof text, "key %02X %s %s", keyCode & 0xFFFF, pressed ? "down" : "up",

@@ -1,0 +1,279 @@
+// keymora-inputd's event loop.
+#include "driver/inputd/Daemon.h"
+
+#include <errno.h>
+#include <linux/input.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "driver/FilterSocketProtocol.h"
+#include "driver/inputd/InputNodes.h"
+#include "driver/inputd/KeyboardFilter.h"
+#include "driver/inputd/SessionPolicy.h"
+#include "driver/inputd/UhidReports.h"
+
+namespace Inputd {
+
+struct Daemon::Connection {
+  int fd;
+  uid_t uid;
+  uint64_t token;
+  ~Connection() { close(fd); }
+};
+
+struct Daemon::Keyboard {
+  std::unique_ptr<KeyboardFilter> filter;
+  std::string path;
+  InputId id;
+  uint64_t sourceToken = 0;
+  uint64_t cloneToken = 0;
+};
+
+Daemon::Daemon(int listenFd, int uhidFd, IInputNodes& nodes, ISessionPolicy& sessions)
+    : m_listen(listenFd), m_uhid(uhidFd), m_nodes(nodes), m_sessions(sessions), m_virtual(uhidFd) {
+  m_epoll = epoll_create1(EPOLL_CLOEXEC);
+  m_stopFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+}
+
+Daemon::~Daemon() {
+  // Keys held through the filter are let go before the grabs end.
+  std::vector<int> devices;
+  for (const auto& [device, keyboard] : m_keyboards) devices.push_back(device);
+  for (int device : devices) DropKeyboard(device);
+  m_connections.clear();
+  if (!m_failed) m_virtual.Destroy();
+  close(m_uhid);
+  close(m_listen);
+  close(m_stopFd);
+  close(m_epoll);
+}
+
+uint64_t Daemon::Add(int fd, Handler handler) {
+  const uint64_t token = m_nextToken++;
+  epoll_event ev{};
+  ev.events = EPOLLIN;
+  ev.data.u64 = token;
+  if (epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &ev) != 0) return 0;
+  m_handlers[token] = std::move(handler);
+  return token;
+}
+
+void Daemon::Remove(uint64_t token) { m_handlers.erase(token); }
+
+void Daemon::Watch(int fd, std::function<void()> handler) {
+  Add(fd, [handler = std::move(handler)](uint32_t) { handler(); });
+}
+
+bool Daemon::Start() {
+  if (m_epoll < 0 || m_stopFd < 0 || !m_virtual.Create()) {
+    m_failed = true;
+    return false;
+  }
+  Add(m_stopFd, [this](uint32_t) { m_stopped = true; });
+  Add(m_uhid, [this](uint32_t) { OnVirtualDevice(); });
+  Add(m_listen, [this](uint32_t) { Accept(); });
+  if (m_sessions.Fd() >= 0) Add(m_sessions.Fd(), [this](uint32_t) { OnSessions(); });
+  if (m_nodes.WatchFd() >= 0) Add(m_nodes.WatchFd(), [this](uint32_t) { OnNodes(false); });
+  OnNodes(false);
+  return true;
+}
+
+void Daemon::Stop() {
+  const uint64_t one = 1;
+  if (write(m_stopFd, &one, sizeof one) < 0) {
+    // Already signalled.
+  }
+}
+
+bool Daemon::RunOnce(int timeoutMs) {
+  if (m_failed || m_stopped) return false;
+  epoll_event events[16];
+  const int n = epoll_wait(m_epoll, events, 16, timeoutMs);
+  if (n < 0) return errno == EINTR;
+  for (int i = 0; i < n; ++i) {
+    const auto it = m_handlers.find(events[i].data.u64);
+    if (it == m_handlers.end()) continue;  // removed by an earlier handler of this round
+    const Handler handler = it->second;
+    handler(events[i].events);
+    CloseDeferred();
+  }
+  return !m_failed && !m_stopped;
+}
+
+bool Daemon::Run() {
+  while (RunOnce(-1)) {
+  }
+  return !m_failed;
+}
+
+// ---- the socket ----
+
+void Daemon::Accept() {
+  const int fd = accept4(m_listen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+  if (fd < 0) return;
+  ucred cred{};
+  socklen_t length = sizeof cred;
+  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0) {
+    close(fd);
+    return;
+  }
+  auto connection = std::make_unique<Connection>();
+  connection->fd = fd;
+  connection->uid = cred.uid;
+  connection->token = Add(fd, [this, fd](uint32_t events) { OnConnection(fd, events); });
+  m_connections[fd] = std::move(connection);
+  const bool newSession = !m_core.HasSession();
+  if (!m_core.Connect(fd, cred.pid, m_sessions.MayConnect(cred.uid))) {
+    std::fprintf(stderr, "keymora-inputd: refused a connection of uid %u, pid %d\n", static_cast<unsigned>(cred.uid),
+                 static_cast<int>(cred.pid));
+    return;
+  }
+  if (newSession) {
+    m_sessionUid = cred.uid;
+    m_core.SetSessionActive(m_sessions.IsActive(cred.uid));
+  }
+}
+
+void Daemon::OnConnection(int fd, uint32_t events) {
+  if (!m_connections.count(fd)) return;
+  uint8_t buf[FilterSocket::kMaxFrame + 1];
+  // MSG_TRUNC reports a frame's whole size, so an oversized one is seen as such.
+  const ssize_t n = recv(fd, buf, sizeof buf, MSG_DONTWAIT | MSG_TRUNC);
+  if (n > 0) {
+    m_core.Frame(fd, buf, std::min(static_cast<size_t>(n), sizeof buf));
+    return;
+  }
+  if (n < 0 && (errno == EAGAIN || errno == EINTR) && !(events & (EPOLLHUP | EPOLLERR))) return;
+  CloseLater(fd);
+}
+
+void Daemon::CloseLater(int fd) { m_closeLater.push_back(fd); }
+
+void Daemon::CloseDeferred() {
+  while (!m_closeLater.empty()) {
+    const int fd = m_closeLater.back();
+    m_closeLater.pop_back();
+    const auto it = m_connections.find(fd);
+    if (it == m_connections.end()) continue;
+    Remove(it->second->token);
+    m_connections.erase(it);  // closes the descriptor, which leaves the epoll set
+    m_core.Disconnect(fd);
+  }
+}
+
+void Daemon::Send(int connection, const uint8_t* frame, size_t size) {
+  // One reply per request: a peer whose buffer is full sends without reading, and is dropped.
+  if (send(connection, frame, size, MSG_DONTWAIT | MSG_NOSIGNAL) != static_cast<ssize_t>(size)) CloseLater(connection);
+}
+
+void Daemon::Close(int connection) {
+  const auto it = m_connections.find(connection);
+  if (it == m_connections.end()) return;
+  Remove(it->second->token);
+  m_connections.erase(it);
+}
+
+// ---- sessions and the virtual device ----
+
+void Daemon::OnSessions() {
+  m_sessions.Flush();
+  if (m_core.HasSession()) m_core.SetSessionActive(m_sessions.IsActive(m_sessionUid));
+}
+
+void Daemon::OnVirtualDevice() {
+  if (!m_virtual.HandleEvent(m_core.SessionActive())) {
+    std::fprintf(stderr, "keymora-inputd: the virtual device failed\n");
+    m_failed = true;
+  }
+}
+
+void Daemon::ReleaseVirtualKeys() { m_virtual.ReleaseAll(); }
+
+// ---- keyboards ----
+
+void Daemon::SetKeyboards(const KeyboardIds& ids) {
+  m_ids = ids;
+  std::vector<int> unlisted;
+  for (const auto& [device, keyboard] : m_keyboards)
+    if (!m_ids.count({keyboard->id.vendor, keyboard->id.product})) unlisted.push_back(device);
+  for (int device : unlisted) DropKeyboard(device);
+  OnNodes(true);
+}
+
+void Daemon::OnNodes(bool everyNode) {
+  for (const std::string& path : m_nodes.TakeNewNodes(everyNode))
+    if (!m_held.count(path)) OpenNode(path);
+}
+
+void Daemon::OpenNode(const std::string& path) {
+  std::unique_ptr<IKeySource> source = m_nodes.Open(path);
+  if (!source) return;
+  const InputId id = source->Id();
+  // Clones (and every other uinput device) and the virtual device are never taken.
+  if (id.bus == BUS_VIRTUAL || (id.vendor == kVirtualVendorId && id.product == kVirtualProductId)) return;
+  if (!m_ids.count({id.vendor, id.product}) || !source->HasKeys()) return;
+  const int device = m_nextDevice++;
+  auto keyboard = std::make_unique<Keyboard>();
+  keyboard->path = path;
+  keyboard->id = id;
+  keyboard->filter = std::make_unique<KeyboardFilter>(device, std::move(source), m_nodes, m_core);
+  if (!keyboard->filter->Start()) {
+    std::fprintf(stderr, "keymora-inputd: cannot filter %s\n", path.c_str());
+    return;
+  }
+  keyboard->sourceToken = Add(keyboard->filter->SourceFd(), [this, device](uint32_t) {
+    const auto it = m_keyboards.find(device);
+    if (it == m_keyboards.end()) return;
+    Keyboard& k = *it->second;
+    if (!k.filter->OnReadable()) {
+      DropKeyboard(device);
+      return;
+    }
+    if (!k.cloneToken && k.filter->CloneFd() >= 0)
+      k.cloneToken = Add(k.filter->CloneFd(), [this, device](uint32_t) {
+        const auto found = m_keyboards.find(device);
+        if (found != m_keyboards.end()) found->second->filter->OnCloneReadable();
+      });
+  });
+  if (keyboard->filter->CloneFd() >= 0)
+    keyboard->cloneToken = Add(keyboard->filter->CloneFd(), [this, device](uint32_t) {
+      const auto found = m_keyboards.find(device);
+      if (found != m_keyboards.end()) found->second->filter->OnCloneReadable();
+    });
+  std::fprintf(stderr, "keymora-inputd: %s %s (%04x:%04x)\n", keyboard->filter->Grabbed() ? "filtering" : "waiting for",
+               keyboard->filter->Name().c_str(), id.vendor, id.product);
+  m_held.insert(path);
+  m_keyboards[device] = std::move(keyboard);
+}
+
+void Daemon::DropKeyboard(int device) {
+  const auto it = m_keyboards.find(device);
+  if (it == m_keyboards.end()) return;
+  // Keys held on it are released where they went: the program hears of intercepted ones,
+  // the clone of the rest.
+  m_core.DeviceRemoved(device);
+  it->second->filter->Flush();
+  Remove(it->second->sourceToken);
+  if (it->second->cloneToken) Remove(it->second->cloneToken);
+  m_held.erase(it->second->path);
+  m_keyboards.erase(it);
+}
+
+void Daemon::PassThrough(int device, int code, int value) {
+  const auto it = m_keyboards.find(device);
+  if (it != m_keyboards.end()) it->second->filter->PassThrough(code, value);
+}
+
+std::vector<std::string> Daemon::GrabbedKeyboards() const {
+  std::vector<std::string> names;
+  for (const auto& [device, keyboard] : m_keyboards)
+    if (keyboard->filter->Grabbed()) names.push_back(keyboard->filter->Name());
+  return names;
+}
+
+}  // namespace Inputd
