@@ -107,6 +107,9 @@ void KeyboardFilter::HandleFrame() {
       scan = nullptr;
       continue;
     }
+    // The keyboard's LED events echo what the clone asked for; passed back to the clone they
+    // would ask again, and two quick changes would bounce between the two without end.
+    if (e.type == EV_LED) continue;
     m_out.push_back(e);
   }
   m_frame.clear();
