@@ -6,6 +6,12 @@
 // Every kernel resource arrives through a seam (the uhid descriptor, IInputNodes,
 // ISessionPolicy), so tests run the whole loop with fakes over a real Unix socket.
 //
+// Provides: the socket's connections with their peers' credentials, the keyboards found at
+// start and plugged in later, the virtual device's events, and any further descriptor a caller
+// watches (the daemon's signals).
+// Does not provide: opening devices or deciding who may connect (the seams do), or the
+// filter's rules (FilterCore).
+//
 // Threads: one; everything runs on the thread that calls Run or RunOnce, except Stop, which
 // may be called from any thread.
 #pragma once

@@ -18,6 +18,8 @@
 //   again when it is active.
 // - A malformed frame closes its connection.
 //
+// Does not provide: devices, sockets or the question who may connect; the caller answers it.
+//
 // Threads: none of its own; the caller serialises every call.
 #pragma once
 

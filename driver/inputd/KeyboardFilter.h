@@ -5,6 +5,9 @@
 // from dropped events by comparing with the kernel's key state, and forwards the system's
 // LED changes from the clone to the keyboard.
 //
+// Provides: grab, clone, frames, usages, repeats left to the clone, SYN_DROPPED, LEDs.
+// Does not provide: finding keyboards or watching their descriptors (the daemon does).
+//
 // Threads: the daemon's event loop only.
 #pragma once
 

@@ -2,6 +2,8 @@
 // the installed product's configuration, one keyboard a line as "vvvv:pppp" (hexadecimal
 // vendor and product ids). '#' starts a comment; blank lines are ignored, and so is any line
 // that is not an id pair (with a warning), so one bad line never costs the other keyboards.
+// Provides: parsing. Does not provide: reading the file or watching it (the daemon re-reads
+// it on SIGHUP).
 #pragma once
 
 #include <string>

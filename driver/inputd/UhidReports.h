@@ -6,6 +6,8 @@
 // keyboard report 1 (one constant byte and a bitmap of usages 0-255), mouse report 2 (five
 // buttons, then relative X, Y and wheel), consumer report 3 (one 16-bit usage) and report 4
 // (two bytes).
+// Provides: the descriptor's bytes, the packet check and translation, the zero reports.
+// Does not provide: any I/O (VirtualDevice does it).
 #pragma once
 
 #include <cstddef>

@@ -241,10 +241,15 @@ class FakeSessions : public Inputd::ISessionPolicy {
     }
     Signal(m_fd);
   }
+  // Lets a test that runs as root stand for an ordinary user.
+  void SetRootAlwaysActive(bool always) {
+    std::lock_guard<std::mutex> l(m_lock);
+    m_rootAlways = always;
+  }
   bool MayConnect(uid_t uid) override { return IsActive(uid); }
   bool IsActive(uid_t uid) override {
     std::lock_guard<std::mutex> l(m_lock);
-    return uid == 0 || uid == m_active;
+    return (uid == 0 && m_rootAlways) || uid == m_active;
   }
   int Fd() const override { return m_fd; }
   void Flush() override { Drain(m_fd); }
@@ -252,6 +257,7 @@ class FakeSessions : public Inputd::ISessionPolicy {
  private:
   std::mutex m_lock;
   uid_t m_active = getuid();  // guarded by m_lock
+  bool m_rootAlways = true;   // guarded by m_lock
   int m_fd;
 };
 

@@ -1,6 +1,9 @@
 // keymora-inputd: the root daemon that owns the virtual HID device and the key filter.
 //   keymora-inputd [--socket PATH] [--devices FILE] [--uhid PATH] [--uinput PATH]
 //                  [--input-dir DIR]
+// Provides: options, signals, the listening socket (mode 0666 in a 0755 folder: who may stay
+// is decided per connection), readiness for systemd. Does not provide: daemonizing or
+// privilege dropping (systemd's unit confines it).
 // It logs to stderr (the journal under systemd), tells systemd when it is ready, re-reads
 // the keyboard list on SIGHUP and ends cleanly on SIGTERM and SIGINT.
 #include <errno.h>

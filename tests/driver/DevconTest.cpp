@@ -1,0 +1,446 @@
+// ctest-label: daemon
+// devcon, the daemon's installer, run from a small program folder: its dry runs, a staged
+// install and removal below a temporary root, its way to root privileges, and checks of the
+// script, the unit and the polkit policy it installs.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/TempDir.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kSourceDriver = KEYMORA_SOURCE_DIR "/driver/";
+const std::string kHardwareId = "root\\vhidev";
+const std::string kUnit = "keymora-inputd.service";
+
+// Two keyboards with the spellings of ids the program accepts and a few it cannot match.
+const char* const kConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
+<config>
+  <device.info>
+    <keyboard name="One" device_type="101" device_info="one">
+      <mode value="0" vid="C0DE" pid="0A01"/>
+      <mode value="1" vid="0xc0de" pid=" 0a81"/>
+      <mode value="2" vid="12345" pid="0A82"/>
+      <mode value="2" vid="ZZ" pid="0A83"/>
+    </keyboard>
+    <keyboard name="Two" device_type="201" device_info="two">
+      <mode value="0" vid="C0DE" pid="0B01"/>
+      <mode value="1" vid="C0DE" pid="0A81"/>
+      <mode value="2" vid="C0DE&quot;, RUN+=&quot;/bin/sh" pid="0B82"/>
+    </keyboard>
+  </device.info>
+  <device.info>
+    <keyboard name="Never read" device_type="300" device_info="x"><mode vid="AAAA" pid="BBBB"/></keyboard>
+  </device.info>
+</config>
+)";
+// What the program reads from it: 12345 is too large and ZZ is 0, the second 0A81 is a
+// repeat, and strtol stops the third vid of "Two" at the quote.
+const char* const kKeyboards = "c0de:0a01 c0de:0a81 c0de:0b01 c0de:0b82";
+
+struct RunResult {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs `program` in `cwd` (when given) with the environment changed by `env` (an empty value
+// removes a variable); its outputs go through files in `scratch`.
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                     const std::string& scratch, const std::map<std::string, std::string>& env = {},
+                     const std::string& cwd = "") {
+  std::map<std::string, std::string> merged;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    const size_t eq = entry.find('=');
+    if (eq != std::string::npos) merged[entry.substr(0, eq)] = entry.substr(eq + 1);
+  }
+  merged.erase("KEYMORA_DEVCON_DRY_RUN");
+  for (const auto& [name, value] : env) {
+    if (value.empty()) merged.erase(name);
+    else merged[name] = value;
+  }
+  std::vector<std::string> envStrings;
+  for (const auto& [name, value] : merged) envStrings.push_back(name + "=" + value);
+  std::vector<char*> envp;
+  for (auto& s : envStrings) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> argStrings{program};
+  argStrings.insert(argStrings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& s : argStrings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+
+  const std::string outPath = scratch + "/run.out", errPath = scratch + "/run.err";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = -1;
+  RunResult result;
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  result.out = ReadFileBytes(outPath);
+  result.err = ReadFileBytes(errPath);
+  return result;
+}
+
+// The full path of a program found on PATH, or empty.
+std::string FindProgram(const std::string& name) {
+  const char* path = getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  for (size_t start = 0; start <= dirs.size();) {
+    const size_t end = std::min(dirs.find(':', start), dirs.size());
+    const std::string candidate = dirs.substr(start, end - start) + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return "";
+}
+
+void WriteExecutable(const std::string& path, const std::string& text) {
+  ASSERT_TRUE(WriteFileBytes(path, text));
+  fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+}
+
+std::string Join(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\n";
+  return text;
+}
+
+// Every entry below `root`: its kind, its mode bits and its content or link target.
+std::map<std::string, std::string> Snapshot(const std::string& root) {
+  std::map<std::string, std::string> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    struct stat st;
+    lstat(entry.path().c_str(), &st);
+    std::string value = std::to_string(st.st_mode) + " ";
+    if (entry.is_symlink()) value += fs::read_symlink(entry.path()).string();
+    else if (entry.is_regular_file()) value += ReadFileBytes(entry.path());
+    entries[fs::relative(entry.path(), root).string()] = value;
+  }
+  return entries;
+}
+
+class DevconTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(m_dir.Path().empty());
+    m_base = fs::canonical(m_dir.Path()).string();
+    fs::create_directories(Driver());
+    fs::create_directories(Stage());
+    for (const char* name : {"devcon", "keymora-inputd.service", "org.keymora.devcon.policy"})
+      fs::copy_file(kSourceDriver + name, Driver() + "/" + name, fs::copy_options::overwrite_existing);
+    WriteExecutable(Driver() + "/keymora-inputd", "#!/bin/sh\nexit 0\n");
+    ASSERT_TRUE(WriteFileBytes(m_base + "/program/config.xml", kConfig));
+  }
+
+  std::string Driver() const { return m_base + "/program/driver"; }
+  std::string DevconPath() const { return Driver() + "/devcon"; }
+  std::string Inf() const { return Driver() + "/vhidflt.inf"; }
+  std::string Stage() const { return m_base + "/stage"; }
+
+  RunResult Devcon(const std::vector<std::string>& args, const std::map<std::string, std::string>& env = {}) {
+    return RunProgram(DevconPath(), args, m_base, env);
+  }
+
+  // The actions a dry run of install lists, its files below `root`.
+  std::vector<std::string> InstallActions(const std::string& root) const {
+    const std::string own = "-o root -g root ";
+    return {
+        "install -d -m 0755 " + own + root + "/usr/lib/keymora",
+        "install -m 0755 " + own + Driver() + "/keymora-inputd " + root + "/usr/lib/keymora/keymora-inputd",
+        "install -m 0755 " + own + Driver() + "/devcon " + root + "/usr/lib/keymora/devcon",
+        "mkdir -p -- " + root + "/usr/share/polkit-1/actions",
+        "install -m 0644 " + own + Driver() + "/org.keymora.devcon.policy " + root +
+            "/usr/share/polkit-1/actions/org.keymora.devcon.policy",
+        "mkdir -p -- " + root + "/etc/systemd/system",
+        "install -m 0644 " + own + Driver() + "/" + kUnit + " " + root + "/etc/systemd/system/" + kUnit,
+        "install -d -m 0755 " + own + root + "/etc/keymora",
+        "write " + root + "/etc/keymora/inputd-devices: " + kKeyboards,
+        "mkdir -p -- " + root + "/etc/udev/rules.d",
+        "write " + root +
+            "/etc/udev/rules.d/70-keymora.rules: 0003:C0DE:0A01 0003:C0DE:0A81 0003:C0DE:0B01 "
+            "0003:C0DE:0B82 0003:DEED:FEED",
+    };
+  }
+
+  TempDir m_dir;
+  std::string m_base;
+};
+
+TEST_F(DevconTest, DryRunOfInstallListsEveryActionAndChangesNothing) {
+  std::vector<std::string> onSystem = InstallActions("");
+  for (const char* line : {"udevadm control --reload", "udevadm trigger --subsystem-match=hidraw",
+                           "systemctl daemon-reload", "systemctl --quiet enable keymora-inputd.service",
+                           "systemctl restart keymora-inputd.service",
+                           "wait for the hidraw node with HID_ID=0003:0000DEED:0000FEED (10 s)"})
+    onSystem.push_back(line);
+  std::vector<std::string> staged = InstallActions(Stage());
+  staged.push_back("systemctl --root=" + Stage() + " --quiet enable keymora-inputd.service");
+
+  const struct {
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {{"--dry-run", "install", Inf(), kHardwareId}, {}, onSystem},
+      {{"install", Inf(), kHardwareId}, {{"KEYMORA_DEVCON_DRY_RUN", "1"}}, onSystem},
+      // The folder of the INF counts, not its name or whether it exists.
+      {{"--dry-run", "install", Driver() + "/../driver/vhidev.inf", "ROOT\\VHIDEV"}, {}, onSystem},
+      {{"--dry-run", "--root", Stage(), "install", Inf(), kHardwareId}, {}, staged},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    const RunResult r = Devcon(c.args, c.env);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, Join(c.expected));
+    // Every mode that no USB device can carry is named on stderr, and only those.
+    EXPECT_NE(r.err.find("vid \"12345\""), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("vid \"ZZ\""), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("0B82"), std::string::npos) << r.err;
+  }
+  EXPECT_TRUE(fs::is_empty(Stage()));
+}
+
+TEST_F(DevconTest, AnythingButTheProgramsArgumentsIsAUsageError) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"install"},
+      {"install", Inf()},
+      {"install", "", kHardwareId},
+      {"install", Inf(), "root\\other"},
+      {"install", Inf(), kHardwareId, "more"},
+      {"remove"},
+      {"remove", "root\\vhide"},
+      {"remove", kHardwareId, "more"},
+      {"update", kHardwareId},
+      {"--force", "remove", kHardwareId},
+      {"--root"},
+      {"--root", "", "remove", kHardwareId},
+  };
+  for (const auto& args : cases) {
+    std::string line;
+    for (const auto& a : args) line += a + " ";
+    SCOPED_TRACE(line);
+    const RunResult r = Devcon(args, {{"KEYMORA_DEVCON_DRY_RUN", "1"}});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("usage: devcon"), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(DevconTest, InstallFailsBeforeAnyActionWhenAFileIsMissing) {
+  const struct {
+    const char* removed;
+    std::string inf;
+    std::string message;
+  } cases[] = {
+      {"keymora-inputd", Inf(), Driver() + "/keymora-inputd is missing"},
+      {"keymora-inputd.service", Inf(), Driver() + "/keymora-inputd.service is missing"},
+      {"org.keymora.devcon.policy", Inf(), "org.keymora.devcon.policy is missing"},
+      {nullptr, m_base + "/nowhere/vhidflt.inf",
+       "the driver folder of " + m_base + "/nowhere/vhidflt.inf does not exist"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    SetUp();
+    if (c.removed) fs::remove(Driver() + "/" + c.removed);
+    const RunResult r = Devcon({"--dry-run", "install", c.inf, kHardwareId});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+}
+
+// The program still needs the virtual device when config.xml names no keyboard.
+TEST_F(DevconTest, InstallWithoutAReadableConfigurationFiltersNoKeyboard) {
+  for (const char* config : {"", "<config><device.info>"}) {
+    SCOPED_TRACE(config);
+    fs::remove(m_base + "/program/config.xml");
+    if (*config) WriteFileBytes(m_base + "/program/config.xml", config);
+    const RunResult r = Devcon({"--dry-run", "install", Inf(), kHardwareId});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("write /etc/keymora/inputd-devices: (none)\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("write /etc/udev/rules.d/70-keymora.rules: 0003:DEED:FEED\n"), std::string::npos);
+    EXPECT_NE(r.err.find("no keyboard will be filtered"), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(DevconTest, StagedInstallWritesEveryFileAndRemoveTakesThemAllAway) {
+  if (FindProgram("systemctl").empty()) GTEST_SKIP() << "systemctl is not installed";
+  const RunResult first = Devcon({"--root", Stage(), "install", Inf(), kHardwareId});
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  EXPECT_EQ(first.out, "");
+
+  const std::string s = Stage();
+  EXPECT_EQ(ReadFileBytes(s + "/etc/keymora/inputd-devices"),
+            "# The keyboards that keymora-inputd grabs (vendor:product), written by devcon from the\n"
+            "# program's config.xml.\n"
+            "c0de:0a01\nc0de:0a81\nc0de:0b01\nc0de:0b82\n");
+  EXPECT_EQ(ReadFileBytes(s + "/etc/udev/rules.d/70-keymora.rules"),
+            "# The hidraw nodes that the program opens, for the user of the active local session.\n"
+            "# Written by devcon.\n"
+            "SUBSYSTEM==\"hidraw\", KERNELS==\"0003:C0DE:0A01.*\", TAG+=\"uaccess\"\n"
+            "SUBSYSTEM==\"hidraw\", KERNELS==\"0003:C0DE:0A81.*\", TAG+=\"uaccess\"\n"
+            "SUBSYSTEM==\"hidraw\", KERNELS==\"0003:C0DE:0B01.*\", TAG+=\"uaccess\"\n"
+            "SUBSYSTEM==\"hidraw\", KERNELS==\"0003:C0DE:0B82.*\", TAG+=\"uaccess\"\n"
+            "SUBSYSTEM==\"hidraw\", KERNELS==\"0003:DEED:FEED.*\", TAG+=\"uaccess\"\n");
+  // In the order remove deletes them.
+  const struct {
+    std::string path;
+    std::string source;
+    mode_t mode;
+  } files[] = {
+      {"/usr/lib/keymora/keymora-inputd", Driver() + "/keymora-inputd", 0755},
+      {"/usr/lib/keymora/devcon", kSourceDriver + "devcon", 0755},
+      {"/etc/systemd/system/" + kUnit, kSourceDriver + kUnit, 0644},
+      {"/etc/keymora/inputd-devices", "", 0644},
+      {"/etc/udev/rules.d/70-keymora.rules", "", 0644},
+      {"/usr/share/polkit-1/actions/org.keymora.devcon.policy", kSourceDriver + "org.keymora.devcon.policy",
+       0644},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.path);
+    struct stat st;
+    ASSERT_EQ(stat((s + f.path).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, f.mode);
+    if (!f.source.empty()) {
+      EXPECT_EQ(ReadFileBytes(s + f.path), ReadFileBytes(f.source));
+    }
+  }
+  EXPECT_EQ(fs::read_symlink(s + "/etc/systemd/system/multi-user.target.wants/" + kUnit),
+            "/etc/systemd/system/" + kUnit);
+
+  const auto installed = Snapshot(s);
+  const RunResult again = Devcon({"--root", s, "install", Inf(), kHardwareId});
+  EXPECT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(Snapshot(s), installed);
+
+  const RunResult dryRemove = Devcon({"--dry-run", "--root", s, "remove", kHardwareId});
+  EXPECT_EQ(dryRemove.exitCode, 0) << dryRemove.err;
+  std::vector<std::string> removal{"systemctl --root=" + s + " --quiet disable " + kUnit};
+  for (const auto& f : files) removal.push_back("rm -f -- " + s + f.path);
+  removal.push_back("rmdir --ignore-fail-on-non-empty -- " + s + "/usr/lib/keymora");
+  removal.push_back("rmdir --ignore-fail-on-non-empty -- " + s + "/etc/keymora");
+  EXPECT_EQ(dryRemove.out, Join(removal));
+  EXPECT_EQ(Snapshot(s), installed);
+
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    const RunResult removed = Devcon({"--root", s, "remove", kHardwareId});
+    EXPECT_EQ(removed.exitCode, 0) << removed.err;
+    for (const auto& [path, value] : Snapshot(s))
+      EXPECT_TRUE(fs::is_directory(s + "/" + path)) << path << " is left";
+    EXPECT_FALSE(fs::exists(s + "/usr/lib/keymora"));
+    EXPECT_FALSE(fs::exists(s + "/etc/keymora"));
+  }
+}
+
+// Without root devcon asks pkexec to run it again, with absolute paths because pkexec starts
+// it in root's home; removing what is not installed needs no privileges at all.
+TEST_F(DevconTest, WithoutRootItRunsItselfThroughPkexec) {
+  for (const char* installed : {"/usr/lib/keymora/devcon", "/etc/systemd/system/keymora-inputd.service"})
+    if (fs::exists(installed)) GTEST_SKIP() << "keymora-inputd is installed on this machine";
+  std::vector<std::string> prefix;
+  if (geteuid() == 0) {
+    const std::string setpriv = FindProgram("setpriv");
+    if (setpriv.empty()) GTEST_SKIP() << "setpriv is needed to run devcon without root";
+    prefix = {setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"};
+    // That user has to reach devcon and the driver folder; the outputs are opened before
+    // setpriv drops root.
+    const auto readable = fs::perms::all & ~fs::perms::group_write & ~fs::perms::others_write;
+    fs::permissions(m_base, readable);
+    for (const auto& entry : fs::recursive_directory_iterator(m_base))
+      if (entry.is_directory()) fs::permissions(entry.path(), readable);
+  }
+  fs::create_directories(m_base + "/bin");
+  WriteExecutable(m_base + "/bin/pkexec", "#!/bin/sh\nprintf '%s\\n' \"pkexec $*\"\n");
+  const std::map<std::string, std::string> env{{"PATH", m_base + "/bin:/usr/bin:/bin"}};
+
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+  } cases[] = {
+      {{"install", "driver/vhidflt.inf", kHardwareId},
+       "pkexec " + DevconPath() + " install " + Inf() + " " + kHardwareId + "\n"},
+      {{"remove", kHardwareId}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    const std::string program = prefix.empty() ? DevconPath() : prefix[0];
+    std::vector<std::string> args;
+    if (!prefix.empty()) {
+      args.assign(prefix.begin() + 1, prefix.end());
+      args.push_back(DevconPath());
+    }
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const RunResult r = RunProgram(program, args, m_base, env, m_base + "/program");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, c.out);
+  }
+}
+
+TEST(DevconScript, PassesShellcheck) {
+  const std::string shellcheck = FindProgram("shellcheck");
+  ASSERT_FALSE(shellcheck.empty()) << "shellcheck is missing; scripts/setup installs it";
+  TempDir dir;
+  const RunResult r = RunProgram(shellcheck, {"--severity=style", kSourceDriver + "devcon"}, dir.Path());
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+}
+
+// The unit as devcon installs it, with ExecStart pointed at a stand-in since verify insists
+// that the program exists.
+TEST(DevconUnit, PassesSystemdVerify) {
+  const std::string analyze = FindProgram("systemd-analyze");
+  if (analyze.empty()) GTEST_SKIP() << "systemd-analyze is not installed";
+  TempDir dir;
+  std::string unit = ReadFileBytes(kSourceDriver + kUnit);
+  const std::string exec = "ExecStart=/usr/lib/keymora/keymora-inputd\n";
+  const size_t at = unit.find(exec);
+  ASSERT_NE(at, std::string::npos) << "the unit must start the daemon where devcon installs it";
+  unit.replace(at, exec.size(), "ExecStart=" + dir.Sub("keymora-inputd") + "\n");
+  WriteExecutable(dir.Sub("keymora-inputd"), "#!/bin/sh\nexit 0\n");
+  ASSERT_TRUE(WriteFileBytes(dir.Sub(kUnit), unit));
+  const RunResult r = RunProgram(analyze, {"verify", dir.Sub(kUnit)}, dir.Path());
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  // verify reports unknown or malformed settings but still succeeds; any line about the unit fails.
+  EXPECT_EQ((r.out + r.err).find(kUnit), std::string::npos) << r.out << r.err;
+}
+
+TEST(DevconPolicy, IsWellFormedAndNamesTheInstalledDevcon) {
+  const std::string xmllint = FindProgram("xmllint");
+  ASSERT_FALSE(xmllint.empty()) << "xmllint is missing; scripts/setup installs it";
+  TempDir dir;
+  const RunResult r =
+      RunProgram(xmllint, {"--nonet", "--xpath", "string(//action[@id='org.keymora.devcon']/annotate"
+                                          "[@key='org.freedesktop.policykit.exec.path'])",
+                    kSourceDriver + "org.keymora.devcon.policy"},
+          dir.Path());
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "/usr/lib/keymora/devcon\n");
+}
+
+}  // namespace
