@@ -66,8 +66,10 @@ bool VHidev::WriteLocked(const uint8_t* data, size_t length, uint8_t reportId) {
   if (length > kPacketSize - start) length = kPacketSize - start;
   if (length) std::memcpy(packet + start, data, length);
   if (m_device->Write(packet, sizeof packet) > 0) return true;
+  // The node is stale (the daemon restarted and made a new device): the packet goes to the
+  // new one at once, so no key change is lost to the restart.
   m_device.reset();
-  return false;
+  return EnsureVirtualDeviceLocked(false) && m_device->Write(packet, sizeof packet) > 0;
 }
 
 void VHidev::ReleaseAllKeys() {

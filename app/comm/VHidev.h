@@ -69,8 +69,8 @@ class VHidev : public IVHidevProxy {
  private:
   // `report`: print the diagnostic lines when nothing is found.
   bool EnsureVirtualDeviceLocked(bool report);
-  // Sends one packet, opening the device first when none is held; a failed write closes the
-  // device, so the next use reopens it (after a daemon restart the old node is gone).
+  // Sends one packet, opening the device first when none is held; a failed write reopens the
+  // device and sends the packet once more (after a daemon restart the old node is gone).
   bool WriteLocked(const uint8_t* data, size_t length, uint8_t reportId);
 
   std::mutex m_lock;

@@ -183,8 +183,16 @@ TEST_F(KeyboardFilterTest, LedChangesReachTheKeyboard) {
   clone->SetLed(LED_CAPSL, 1);
   clone->SetLed(LED_NUML, 0);
   m_filter->OnCloneReadable();
-  std::lock_guard<std::mutex> l(m_keyboard->lock);
-  EXPECT_EQ(m_keyboard->leds, (std::vector<std::pair<uint16_t, int32_t>>{{LED_CAPSL, 1}, {LED_NUML, 0}}));
+  {
+    std::lock_guard<std::mutex> l(m_keyboard->lock);
+    EXPECT_EQ(m_keyboard->leds, (std::vector<std::pair<uint16_t, int32_t>>{{LED_CAPSL, 1}, {LED_NUML, 0}}));
+  }
+  // The keyboard echoes the LED state it was given; written to the clone, the echo would come
+  // back as a new change and bounce between the two for ever.
+  m_keyboard->Push({Ev(EV_LED, LED_CAPSL, 1), Ev(EV_SYN, SYN_REPORT, 0)});
+  Read();
+  std::lock_guard<std::mutex> l(clone->lock);
+  EXPECT_TRUE(clone->frames.empty());
 }
 
 TEST_F(KeyboardFilterTest, RemovedKeyboardReleasesItsKeys) {

@@ -250,15 +250,18 @@ TEST_F(PcKeyHandlerTest, BurstOfThousandPairsIsDeliveredWhole) {
   EXPECT_FALSE(m_vhid.AnythingHeld());
 }
 
-TEST_F(PcKeyHandlerTest, FailedWriteReopensAfterTheDeviceReturns) {
+TEST_F(PcKeyHandlerTest, AWriteToAStaleDeviceGoesToTheNewOne) {
   Apply({Assign(0x3A, 2, 4)});
   m_device->SetPresent(false);
   m_device->SetPresent(true);  // a daemon restart: the old handle is dead
-  m_filter.KeyEvent(0x3A, true);
-  EXPECT_TRUE(WaitUntil(2000, [&] { return !m_vhid.IsOpen(); }));
-  Key(0x3A, false, 1);  // the next use reopens the device
-  Key(0x3A, true, 2);
+  Key(0x3A, true, 1);          // the device is reopened at once and the press is not lost
   EXPECT_TRUE(m_device->KeyHeld(4));
+  // Without a device the write fails and nothing stays open.
+  m_device->SetPresent(false);
+  m_filter.KeyEvent(0x3A, false);
+  EXPECT_TRUE(WaitUntil(2000, [&] { return !m_vhid.IsOpen(); }));
+  m_device->SetPresent(true);
+  Key(0x3A, true, 2);
 }
 
 TEST_F(PcKeyHandlerTest, ConcurrentApplyStopAndPlayback) {
