@@ -3,7 +3,6 @@
 // install and removal below a temporary root, its way to root privileges, and checks of the
 // script, the unit and the polkit policy it installs.
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,9 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -64,42 +63,15 @@ struct RunResult {
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                      const std::string& scratch, const std::map<std::string, std::string>& env = {},
                      const std::string& cwd = "") {
-  std::map<std::string, std::string> merged;
-  for (char** e = environ; *e; ++e) {
-    const std::string entry = *e;
-    const size_t eq = entry.find('=');
-    if (eq != std::string::npos) merged[entry.substr(0, eq)] = entry.substr(eq + 1);
-  }
-  merged.erase("KEYMORA_DEVCON_DRY_RUN");
-  for (const auto& [name, value] : env) {
-    if (value.empty()) merged.erase(name);
-    else merged[name] = value;
-  }
-  std::vector<std::string> envStrings;
-  for (const auto& [name, value] : merged) envStrings.push_back(name + "=" + value);
-  std::vector<char*> envp;
-  for (auto& s : envStrings) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> argStrings{program};
-  argStrings.insert(argStrings.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& s : argStrings) argv.push_back(s.data());
-  argv.push_back(nullptr);
-
+  // A dry run asked for by the test's own environment would hide every real action.
+  std::map<std::string, std::string> changes = env;
+  changes.emplace("KEYMORA_DEVCON_DRY_RUN", "");
   const std::string outPath = scratch + "/run.out", errPath = scratch + "/run.err";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = -1;
   RunResult result;
-  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  posix_spawn_file_actions_destroy(&actions);
+  ChildProcess child;
+  if (WriteFileBytes(outPath, "") && WriteFileBytes(errPath, "") &&
+      child.Start(program, args, changes, outPath, errPath, cwd))
+    child.Wait(60000, &result.exitCode);
   result.out = ReadFileBytes(outPath);
   result.err = ReadFileBytes(errPath);
   return result;

@@ -15,9 +15,12 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   // Starts `program` with `args` in the current environment changed by `env` (an empty
-  // value removes the variable). Standard output and error go to `outputFile` when given.
+  // value removes the variable). Standard output and error go to `outputFile` when given
+  // (appended), standard error to `errorFile` instead when that is given; it runs in `cwd`
+  // when given.
   bool Start(const std::string& program, const std::vector<std::string>& args,
-             const std::map<std::string, std::string>& env, const std::string& outputFile = "");
+             const std::map<std::string, std::string>& env, const std::string& outputFile = "",
+             const std::string& errorFile = "", const std::string& cwd = "");
   // Waits at most timeoutMs; true with the exit code (128 + signal for a signal) when it ended.
   bool Wait(int timeoutMs, int* exitCode);
   void Signal(int sig);
