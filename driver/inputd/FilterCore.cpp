@@ -113,6 +113,10 @@ void FilterCore::Deliver() {
 
 void FilterCore::Key(int device, int code, int usage, int value) {
   auto& routes = m_routes[device];
+  // A press of a key that is already down keeps the route of the first press and counts as
+  // a repeat: the keyboard filter can report a press twice when it resynchronises with the
+  // kernel, and a second route would leave the first press without its release.
+  if (value == 1 && routes.count(code)) value = 2;
   if (value == 1) {
     const bool intercept = HasSession() && Intercepts(usage);
     routes[code] = Route{usage, intercept};
