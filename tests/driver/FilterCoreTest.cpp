@@ -140,6 +140,24 @@ TEST_F(FilterCoreTest, RoutingIsDecidedAtPressTime) {
                                                      "reply 1 22A000 0", "pass 0 5 0"}));
 }
 
+TEST_F(FilterCoreTest, ASecondPressOfAHeldKeyKeepsTheFirstRoute) {
+  // A keyboard that re-synchronises can report a held key's press twice. Passed through the
+  // first time, the key must not become the program's the second time (the system would never
+  // see its release), nor the other way round.
+  ASSERT_TRUE(m_core.Connect(1, 100, true));
+  m_core.Key(0, 30, 0, 1);  // no usage: passed through
+  SetTable({{4, 7}, {5, 7}});
+  Send(1, FrameOf(kWaitKey));
+  m_core.Key(0, 30, 4, 1);
+  m_core.Key(0, 30, 4, 0);
+  m_core.Key(0, 48, 5, 1);  // intercepted
+  m_core.Key(0, 48, 5, 1);
+  Send(1, FrameOf(kWaitKey));
+  m_core.Key(0, 48, 5, 0);
+  EXPECT_EQ(m_out.Take(), (std::vector<std::string>{"pass 0 1E 2", "pass 0 1E 0",
+                                                     "reply 1 226044 0 key 5 down", "reply 1 226044 0 key 5 up"}));
+}
+
 TEST_F(FilterCoreTest, WaitsQueueAndCancel) {
   ASSERT_TRUE(m_core.Connect(1, 100, true));
   ASSERT_TRUE(m_core.Connect(2, 100, true));  // the same process: one session
