@@ -63,7 +63,6 @@ class Daemon : private IFilterOutput {
   bool Run();
   void Stop();
 
-  const FilterCore& Core() const { return m_core; }
   // The names of the keyboards that are grabbed now.
   std::vector<std::string> GrabbedKeyboards() const;
 
