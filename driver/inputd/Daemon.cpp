@@ -21,7 +21,6 @@ namespace Inputd {
 
 struct Daemon::Connection {
   int fd;
-  uid_t uid;
   uint64_t token;
   ~Connection() { close(fd); }
 };
@@ -124,7 +123,6 @@ void Daemon::Accept() {
   }
   auto connection = std::make_unique<Connection>();
   connection->fd = fd;
-  connection->uid = cred.uid;
   connection->token = Add(fd, [this, fd](uint32_t events) { OnConnection(fd, events); });
   m_connections[fd] = std::move(connection);
   const bool newSession = !m_core.HasSession();
@@ -206,8 +204,11 @@ void Daemon::SetKeyboards(const KeyboardIds& ids) {
 }
 
 void Daemon::OnNodes(bool everyNode) {
-  for (const std::string& path : m_nodes.TakeNewNodes(everyNode))
-    if (!m_held.count(path)) OpenNode(path);
+  for (const std::string& path : m_nodes.TakeNewNodes(everyNode)) {
+    const bool held = std::any_of(m_keyboards.begin(), m_keyboards.end(),
+                                  [&](const auto& entry) { return entry.second->path == path; });
+    if (!held) OpenNode(path);
+  }
 }
 
 void Daemon::OpenNode(const std::string& path) {
@@ -226,29 +227,27 @@ void Daemon::OpenNode(const std::string& path) {
     std::fprintf(stderr, "keymora-inputd: cannot filter %s\n", path.c_str());
     return;
   }
-  keyboard->sourceToken = Add(keyboard->filter->SourceFd(), [this, device](uint32_t) {
-    const auto it = m_keyboards.find(device);
-    if (it == m_keyboards.end()) return;
-    Keyboard& k = *it->second;
-    if (!k.filter->OnReadable()) {
-      DropKeyboard(device);
-      return;
-    }
-    if (!k.cloneToken && k.filter->CloneFd() >= 0)
-      k.cloneToken = Add(k.filter->CloneFd(), [this, device](uint32_t) {
-        const auto found = m_keyboards.find(device);
-        if (found != m_keyboards.end()) found->second->filter->OnCloneReadable();
-      });
-  });
-  if (keyboard->filter->CloneFd() >= 0)
-    keyboard->cloneToken = Add(keyboard->filter->CloneFd(), [this, device](uint32_t) {
-      const auto found = m_keyboards.find(device);
-      if (found != m_keyboards.end()) found->second->filter->OnCloneReadable();
-    });
+  keyboard->sourceToken = Add(keyboard->filter->SourceFd(), [this, device](uint32_t) { OnKeyboard(device); });
+  WatchClone(device, *keyboard);
   std::fprintf(stderr, "keymora-inputd: %s %s (%04x:%04x)\n", keyboard->filter->Grabbed() ? "filtering" : "waiting for",
                keyboard->filter->Name().c_str(), id.vendor, id.product);
-  m_held.insert(path);
   m_keyboards[device] = std::move(keyboard);
+}
+
+void Daemon::OnKeyboard(int device) {
+  const auto it = m_keyboards.find(device);
+  if (it == m_keyboards.end()) return;
+  if (!it->second->filter->OnReadable()) return DropKeyboard(device);
+  WatchClone(device, *it->second);
+}
+
+// A keyboard that waited for its keys to come up gets its clone when it is grabbed.
+void Daemon::WatchClone(int device, Keyboard& keyboard) {
+  if (keyboard.cloneToken || keyboard.filter->CloneFd() < 0) return;
+  keyboard.cloneToken = Add(keyboard.filter->CloneFd(), [this, device](uint32_t) {
+    const auto it = m_keyboards.find(device);
+    if (it != m_keyboards.end()) it->second->filter->OnCloneReadable();
+  });
 }
 
 void Daemon::DropKeyboard(int device) {
@@ -260,7 +259,6 @@ void Daemon::DropKeyboard(int device) {
   it->second->filter->Flush();
   Remove(it->second->sourceToken);
   if (it->second->cloneToken) Remove(it->second->cloneToken);
-  m_held.erase(it->second->path);
   m_keyboards.erase(it);
 }
 

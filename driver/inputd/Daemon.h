@@ -79,6 +79,8 @@ class Daemon : private IFilterOutput {
   void OnSessions();
   void OnNodes(bool everyNode);
   void OpenNode(const std::string& path);
+  void OnKeyboard(int device);
+  void WatchClone(int device, Keyboard& keyboard);
   void DropKeyboard(int device);
   void CloseLater(int fd);
   void CloseDeferred();
@@ -107,7 +109,6 @@ class Daemon : private IFilterOutput {
   KeyboardIds m_ids;
   int m_nextDevice = 1;
   std::map<int, std::unique_ptr<Keyboard>> m_keyboards;  // by device number
-  std::set<std::string> m_held;                          // node paths of m_keyboards
 };
 
 }  // namespace Inputd

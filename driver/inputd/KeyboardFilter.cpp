@@ -19,8 +19,6 @@ input_event Event(uint16_t type, uint16_t code, int32_t value) {
   return e;
 }
 
-bool AnyDown(const KeyBits& bits) { return bits.any(); }
-
 }  // namespace
 
 KeyboardFilter::KeyboardFilter(int device, std::unique_ptr<IKeySource> source, IInputNodes& nodes, FilterCore& core)
@@ -31,17 +29,19 @@ KeyboardFilter::~KeyboardFilter() = default;
 std::string KeyboardFilter::CloneName(const std::string& name) {
   const std::string mark = kCloneMark;
   std::string base = name.substr(0, kMaxNameBytes - mark.size());
-  // Never end in the middle of a UTF-8 sequence.
-  if (base.size() < name.size())
-    while (!base.empty() && (static_cast<unsigned char>(base.back()) & 0xC0) == 0x80) base.pop_back();
-  if (!base.empty() && (static_cast<unsigned char>(base.back()) & 0xC0) == 0xC0) base.pop_back();
+  // A cut before a continuation byte drops the whole character it falls into.
+  auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+  if (base.size() < name.size() && continuation(name[base.size()])) {
+    while (!base.empty() && continuation(base.back())) base.pop_back();
+    if (!base.empty()) base.pop_back();  // its lead byte
+  }
   return base + mark;
 }
 
 bool KeyboardFilter::Start() {
   KeyBits down;
   // A key held now was pressed for the system; grabbing would keep its release from it.
-  if (m_source->KeysDown(down) && AnyDown(down)) return true;
+  if (m_source->KeysDown(down) && down.any()) return true;
   return TryGrab();
 }
 
@@ -68,7 +68,7 @@ bool KeyboardFilter::OnReadable() {
   if (!m_grabbed) {
     // Events of an ungrabbed keyboard belong to the system; wait until its keys are up.
     KeyBits down;
-    if (m_source->KeysDown(down) && !AnyDown(down)) return TryGrab();
+    if (m_source->KeysDown(down) && !down.any()) return TryGrab();
     return true;
   }
   for (const input_event& e : m_read) {

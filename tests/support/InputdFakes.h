@@ -15,23 +15,32 @@
 #include <string>
 #include <vector>
 
+#include "app/platform/UnixFile.h"
 #include "driver/inputd/InputNodes.h"
 #include "driver/inputd/SessionPolicy.h"
 
 namespace InputdFakes {
 
-inline void Signal(int fd) {
-  const uint64_t one = 1;
-  if (write(fd, &one, sizeof one) < 0) {
-    // The counter cannot overflow at these rates.
+// A descriptor that is readable while something is pending, as a device's would be.
+class Readiness {
+ public:
+  int Fd() const { return m_fd.Get(); }
+  void Signal() {
+    const uint64_t one = 1;
+    if (write(m_fd.Get(), &one, sizeof one) < 0) {
+      // The counter cannot overflow at these rates.
+    }
   }
-}
-inline void Drain(int fd) {
-  uint64_t count;
-  if (read(fd, &count, sizeof count) < 0) {
-    // Nothing was pending.
+  void Take() {
+    uint64_t count;
+    if (read(m_fd.Get(), &count, sizeof count) < 0) {
+      // Nothing was pending.
+    }
   }
-}
+
+ private:
+  UniqueFd m_fd{eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)};
+};
 
 inline input_event Ev(uint16_t type, uint16_t code, int32_t value) {
   input_event e{};
@@ -49,8 +58,7 @@ struct KeyboardState {
   bool gone = false;                // guarded by lock
   bool grabbed = false;             // guarded by lock
   std::vector<std::pair<uint16_t, int32_t>> leds;  // guarded by lock: LED writes received
-  int fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  ~KeyboardState() { close(fd); }
+  Readiness ready;
 
   // A HID keyboard's key: MSC_SCAN with its keyboard-page usage (0: none), the key, a report.
   void Key(uint16_t code, int usage, int value) {
@@ -59,18 +67,18 @@ struct KeyboardState {
     pending.push_back(Ev(EV_KEY, code, value));
     pending.push_back(Ev(EV_SYN, SYN_REPORT, 0));
     down.set(code, value != 0);
-    Signal(fd);
+    ready.Signal();
   }
   // Raw events as they are, without touching the key state.
   void Push(const std::vector<input_event>& events) {
     std::lock_guard<std::mutex> l(lock);
     pending.insert(pending.end(), events.begin(), events.end());
-    Signal(fd);
+    ready.Signal();
   }
   void Unplug() {
     std::lock_guard<std::mutex> l(lock);
     gone = true;
-    Signal(fd);
+    ready.Signal();
   }
 };
 
@@ -78,7 +86,7 @@ class FakeKeySource : public Inputd::IKeySource {
  public:
   FakeKeySource(std::shared_ptr<KeyboardState> state, Inputd::InputId id, std::string name)
       : m_state(std::move(state)), m_id(id), m_name(std::move(name)) {}
-  int Fd() const override { return m_state->fd; }
+  int Fd() const override { return m_state->ready.Fd(); }
   Inputd::InputId Id() const override { return m_id; }
   std::string Name() const override { return m_name; }
   bool HasKeys() const override { return true; }
@@ -94,7 +102,7 @@ class FakeKeySource : public Inputd::IKeySource {
   }
   ReadResult Read(std::vector<input_event>& events) override {
     std::lock_guard<std::mutex> l(m_state->lock);
-    Drain(m_state->fd);
+    m_state->ready.Take();
     if (m_state->gone) return ReadResult::kGone;
     if (m_state->pending.empty()) return ReadResult::kNothing;
     events.insert(events.end(), m_state->pending.begin(), m_state->pending.end());
@@ -119,8 +127,7 @@ struct CloneState {
   std::vector<std::vector<input_event>> frames;  // guarded by lock
   std::deque<std::pair<uint16_t, int32_t>> leds;  // guarded by lock: the system's LED changes
   bool alive = true;                             // guarded by lock
-  int fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  ~CloneState() { close(fd); }
+  Readiness ready;
 
   // The key events the clone emitted, as "code:value".
   std::vector<std::string> Keys() {
@@ -134,7 +141,7 @@ struct CloneState {
   void SetLed(uint16_t code, int32_t value) {
     std::lock_guard<std::mutex> l(lock);
     leds.push_back({code, value});
-    Signal(fd);
+    ready.Signal();
   }
 };
 
@@ -145,7 +152,7 @@ class FakeSink : public Inputd::IPassThroughSink {
     std::lock_guard<std::mutex> l(m_state->lock);
     m_state->alive = false;
   }
-  int Fd() const override { return m_state->fd; }
+  int Fd() const override { return m_state->ready.Fd(); }
   bool Emit(const std::vector<input_event>& frame) override {
     std::lock_guard<std::mutex> l(m_state->lock);
     m_state->frames.push_back(frame);
@@ -153,7 +160,7 @@ class FakeSink : public Inputd::IPassThroughSink {
   }
   bool ReadLed(uint16_t& code, int32_t& value) override {
     std::lock_guard<std::mutex> l(m_state->lock);
-    Drain(m_state->fd);
+    m_state->ready.Take();
     if (m_state->leds.empty()) return false;
     code = m_state->leds.front().first;
     value = m_state->leds.front().second;
@@ -174,15 +181,12 @@ class FakeNodes : public Inputd::IInputNodes {
     std::string name;
   };
 
-  FakeNodes() : m_fd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
-  ~FakeNodes() override { close(m_fd); }
-
   std::shared_ptr<KeyboardState> Plug(const std::string& path, Inputd::InputId id, const std::string& name) {
     auto keyboard = std::make_shared<KeyboardState>();
     std::lock_guard<std::mutex> l(m_lock);
     m_nodes[path] = Node{keyboard, id, name};
     m_new.push_back(path);
-    Signal(m_fd);
+    m_ready.Signal();
     return keyboard;
   }
   // The clone made of the node at `path`; null when there is none yet.
@@ -192,10 +196,10 @@ class FakeNodes : public Inputd::IInputNodes {
     return it == m_clones.end() ? nullptr : it->second;
   }
 
-  int WatchFd() const override { return m_fd; }
+  int WatchFd() const override { return m_ready.Fd(); }
   std::vector<std::string> TakeNewNodes(bool everyNode) override {
     std::lock_guard<std::mutex> l(m_lock);
-    Drain(m_fd);
+    m_ready.Take();
     std::vector<std::string> nodes;
     if (everyNode)
       for (const auto& [path, node] : m_nodes) nodes.push_back(path);
@@ -226,20 +230,18 @@ class FakeNodes : public Inputd::IInputNodes {
   std::vector<std::string> m_new;                               // guarded by m_lock
   std::map<const void*, std::string> m_opened;                  // guarded by m_lock
   std::map<std::string, std::shared_ptr<CloneState>> m_clones;  // guarded by m_lock
-  int m_fd;
+  Readiness m_ready;
 };
 
 // Sessions: which users may connect and which one the seat shows; a change wakes the daemon.
 class FakeSessions : public Inputd::ISessionPolicy {
  public:
-  FakeSessions() : m_fd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
-  ~FakeSessions() override { close(m_fd); }
   void SetActiveUser(uid_t uid) {
     {
       std::lock_guard<std::mutex> l(m_lock);
       m_active = uid;
     }
-    Signal(m_fd);
+    m_ready.Signal();
   }
   // Lets a test that runs as root stand for an ordinary user.
   void SetRootAlwaysActive(bool always) {
@@ -251,14 +253,14 @@ class FakeSessions : public Inputd::ISessionPolicy {
     std::lock_guard<std::mutex> l(m_lock);
     return (uid == 0 && m_rootAlways) || uid == m_active;
   }
-  int Fd() const override { return m_fd; }
-  void Flush() override { Drain(m_fd); }
+  int Fd() const override { return m_ready.Fd(); }
+  void Flush() override { m_ready.Take(); }
 
  private:
   std::mutex m_lock;
   uid_t m_active = getuid();  // guarded by m_lock
   bool m_rootAlways = true;   // guarded by m_lock
-  int m_fd;
+  Readiness m_ready;
 };
 
 }  // namespace InputdFakes
