@@ -9,6 +9,16 @@ ProtocolBench::ProtocolBench(int deviceType, int connectionMode, bool live, bool
   hid.SetCurrentDeviceType(deviceType);
 }
 
+SimulatedProtocolBench::SimulatedProtocolBench(int deviceType, int connectionMode, uint16_t productId,
+                                               const std::wstring& name, SimulationLog* log)
+    : keyboard(SimulatedKeyboard::Create(deviceType, {{connectionMode, 0xC0DE, productId, name}}, log)),
+      hid(keyboard, sleeper),
+      protocol(hid) {
+  hid.AddFilter({0xC0DE, productId, L"", deviceType, connectionMode, L""});
+  hid.OpenAll();
+  hid.SetCurrentDeviceType(deviceType);
+}
+
 MacroRecord Press(int vk, int delayMs) {
   MacroRecord r;
   r.type = kMacroKeyDown;

@@ -9,6 +9,7 @@
 
 #include "app/comm/HidManager.h"
 #include "app/comm/KeyboardProtocol.h"
+#include "app/comm/sim/SimulatedKeyboard.h"
 #include "app/platform/RecordingSleeper.h"
 #include "tests/support/RecordingHidBackend.h"
 
@@ -23,6 +24,18 @@ class ProtocolBench {
 
   RecordingSleeper sleeper;
   std::shared_ptr<RecordingHidBackend> backend;
+  HidManager hid;
+  KeyboardProtocol protocol;
+};
+
+// The same over the simulated keyboard, a firmware peer that keeps what it is sent: one link
+// `connectionMode` with the ids C0DE:`productId` and the product text `name`.
+struct SimulatedProtocolBench {
+  SimulatedProtocolBench(int deviceType, int connectionMode, uint16_t productId, const std::wstring& name,
+                         SimulationLog* log = nullptr);
+
+  RecordingSleeper sleeper;
+  std::shared_ptr<SimulatedKeyboard> keyboard;
   HidManager hid;
   KeyboardProtocol protocol;
 };

@@ -12,19 +12,9 @@
 
 namespace {
 
-struct SimBench {
-  explicit SimBench(int deviceType)
-      : keyboard(SimulatedKeyboard::Create(deviceType, {{0, 0xC0DE, 0x0A01, L"Keymora"}})),
-        hid(keyboard, sleeper),
-        protocol(hid) {
-    hid.AddFilter({0xC0DE, 0x0A01, L"", deviceType, 0, L""});
-    hid.OpenAll();
-    hid.SetCurrentDeviceType(deviceType);
-  }
-  RecordingSleeper sleeper;
-  std::shared_ptr<SimulatedKeyboard> keyboard;
-  HidManager hid;
-  KeyboardProtocol protocol;
+// A simulated keyboard of `deviceType` on the cable, with the manager and protocol on it.
+struct SimBench : SimulatedProtocolBench {
+  explicit SimBench(int deviceType) : SimulatedProtocolBench(deviceType, 0, 0x0A01, L"Keymora") {}
 };
 
 const KeyPositionMap kPositions{{0x29, 0}, {0x3A, 1}, {0x3B, 2}, {0x3C, 3}, {0x3D, 109}};

@@ -25,19 +25,9 @@ std::vector<std::string> ReadLines(const std::string& path) {
 }
 
 // A simulated keyboard of `deviceType` on one link, with the manager and protocol on it.
-struct SimBench {
+struct SimBench : SimulatedProtocolBench {
   SimBench(int deviceType, int mode, SimulationLog* log = nullptr)
-      : keyboard(SimulatedKeyboard::Create(deviceType, {{mode, 0xC0DE, 0x0B01, L"Keymora KB1"}}, log)),
-        hid(keyboard, sleeper),
-        protocol(hid) {
-    hid.AddFilter({0xC0DE, 0x0B01, L"", deviceType, mode, L""});
-    hid.OpenAll();
-    hid.SetCurrentDeviceType(deviceType);
-  }
-  RecordingSleeper sleeper;
-  std::shared_ptr<SimulatedKeyboard> keyboard;
-  HidManager hid;
-  KeyboardProtocol protocol;
+      : SimulatedProtocolBench(deviceType, mode, 0x0B01, L"Keymora KB1", log) {}
 };
 
 TEST(SimulatedKeyboardTest, RefusesReportsOfTheWrongSizeOrId) {
