@@ -11,15 +11,12 @@
 #include <sys/epoll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <memory>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -29,15 +26,15 @@
 #include "driver/inputd/Daemon.h"
 #include "driver/inputd/UhidReports.h"
 #include "driver/inputd/VirtualDevice.h"
-#include "tests/support/InputdFakes.h"
+#include "tests/support/DaemonRig.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace FilterSocket;
 
-constexpr uint16_t kVendor = 0xC0DE;
-constexpr uint16_t kProduct = 0x0B01;
+using InputdFakes::DaemonRig;
+
 constexpr int kIterations = 20000;
 
 // Collects each event's latency and reports it as the iteration's manual time.
@@ -99,97 +96,17 @@ bool PollInput2(int kernel, Clock::time_point deadline) {
   }
 }
 
-// Reads whatever the device wrote and nobody waits for (CREATE2, releases).
-void Discard(int kernel) {
-  uhid_event ev;
-  while (recv(kernel, &ev, sizeof ev, MSG_DONTWAIT) > 0) {
-  }
-}
-
-// A whole daemon on its own thread: one configured keyboard plugged, a uhid socket pair, the
-// filter's listening socket in a temporary folder.
-class DaemonRig {
- public:
-  DaemonRig() {
-    char folder[] = "/tmp/inputd-bench-XXXXXX";
-    if (!mkdtemp(folder)) return;
-    m_folder = folder;
-    m_path = m_folder + "/vhidflt";
-    int uhid[2];
-    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, uhid) != 0) return;
-    m_kernel = uhid[1];
-    const int listenFd = Listen();
-    if (listenFd < 0) {
-      close(uhid[0]);
-      return;
-    }
-    keyboard = m_nodes.Plug("/dev/input/event7", {BUS_USB, kVendor, kProduct}, "Bench Keyboard");
-    m_daemon = std::make_unique<Inputd::Daemon>(listenFd, uhid[0], m_nodes, m_sessions);
-    if (!m_daemon->Start()) return;
-    m_daemon->SetKeyboards({{kVendor, kProduct}});
-    Discard(m_kernel);
-    m_ready = m_daemon->GrabbedKeyboards().size() == 1;
-    m_loop = std::thread([this] { m_daemon->Run(); });
-  }
-  ~DaemonRig() {
-    if (m_loop.joinable()) {
-      Discard(m_kernel);
-      m_daemon->Stop();
-      m_loop.join();
-    }
-    m_daemon.reset();
-    if (m_kernel >= 0) close(m_kernel);
-    if (!m_path.empty()) unlink(m_path.c_str());
-    if (!m_folder.empty()) rmdir(m_folder.c_str());
-  }
-  DaemonRig(const DaemonRig&) = delete;
-  DaemonRig& operator=(const DaemonRig&) = delete;
-
-  bool Ready() const { return m_ready; }
-  int Kernel() const { return m_kernel; }
-
-  // A raw client of the filter's socket; -1 on failure.
-  int Connect() const {
-    const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
-    if (fd < 0) return -1;
-    const sockaddr_un addr = Address();
-    // A reply that never comes fails the benchmark instead of hanging it.
-    const timeval timeout{2, 0};
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 ||
-        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) != 0) {
-      close(fd);
-      return -1;
-    }
-    return fd;
-  }
-
-  std::shared_ptr<InputdFakes::KeyboardState> keyboard;
-
- private:
-  sockaddr_un Address() const {
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::strncpy(addr.sun_path, m_path.c_str(), sizeof addr.sun_path - 1);
-    return addr;
-  }
-  int Listen() const {
-    const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    const sockaddr_un addr = Address();
-    if (fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0 && listen(fd, 4) == 0)
-      return fd;
-    if (fd >= 0) close(fd);
+// A raw client of the rig's daemon, whose replies that never come fail the benchmark
+// instead of hanging it; -1 on failure.
+int ConnectWithTimeout(const DaemonRig& rig) {
+  const int fd = rig.Connect();
+  const timeval timeout{2, 0};
+  if (fd >= 0 && setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) != 0) {
+    close(fd);
     return -1;
   }
-
-  std::string m_folder;
-  std::string m_path;
-  int m_kernel = -1;
-  InputdFakes::FakeNodes m_nodes;
-  InputdFakes::FakeSessions m_sessions;
-  std::unique_ptr<Inputd::Daemon> m_daemon;
-  std::thread m_loop;
-  bool m_ready = false;
-};
+  return fd;
+}
 
 // Sends one frame and reads its reply; false unless the reply is `status` with `length` bytes.
 bool Exchange(int fd, uint32_t code, const uint8_t* payload, size_t length, uint32_t status, size_t replyLength,
@@ -205,7 +122,9 @@ bool Exchange(int fd, uint32_t code, const uint8_t* payload, size_t length, uint
 
 void BM_InterceptedKeyToReply(benchmark::State& state) {
   DaemonRig rig;
-  const int client = rig.Ready() ? rig.Connect() : -1;
+  rig.DrainKernel();  // the virtual device's CREATE2
+  rig.RunOnThread();
+  const int client = rig.Ready() ? ConnectWithTimeout(rig) : -1;
   // The program's table: A (usage 4) on the keyboard page, the other 255 entries zero.
   uint8_t table[kMaxPayload] = {0x04, 0x00, kKeyboardUsagePage, 0x02};
   uint8_t reply[kMaxFrame];
@@ -281,6 +200,8 @@ void BM_PacketToInput2ThroughDaemon(benchmark::State& state) {
     state.SkipWithError("the daemon did not start");
     return;
   }
+  rig.DrainKernel();  // the virtual device's CREATE2
+  rig.RunOnThread();
   const uhid_event packet = PacketEvent();
   Latencies latencies(state);
   for (auto _ : state) {

@@ -8,8 +8,6 @@
 #include <linux/uhid.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 
 #include <atomic>
@@ -22,17 +20,13 @@
 #include "driver/inputd/KeyboardList.h"
 #include "driver/inputd/UhidReports.h"
 #include "tests/support/ChildProcess.h"
-#include "tests/support/InputdFakes.h"
-#include "tests/support/TempDir.h"
+#include "tests/support/DaemonRig.h"
 
 using namespace Inputd;
 using namespace InputdFakes;
 using namespace FilterSocket;
 
 namespace {
-
-const std::string kKeyboardPath = "/dev/input/event3";
-constexpr InputId kKeyboard{BUS_USB, 0xC0DE, 0x0B01};
 
 // hidapi's view of the virtual device: writes become the kernel's UHID_OUTPUT events.
 class UhidBackend : public IHidBackend {
@@ -71,39 +65,13 @@ class UhidBackend : public IHidBackend {
 class DaemonTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_socketPath = m_dir.Sub("vhidflt");
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::strcpy(addr.sun_path, m_socketPath.c_str());
-    const int listenFd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    ASSERT_EQ(bind(listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    // As the daemon's: anyone may connect, the daemon decides who stays.
-    ASSERT_EQ(chmod(m_dir.Path().c_str(), 0755), 0);
-    ASSERT_EQ(chmod(m_socketPath.c_str(), 0666), 0);
-    ASSERT_EQ(listen(listenFd, 16), 0);
-    int uhid[2];
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, uhid), 0);
-    m_kernel = uhid[1];
-    m_keyboard = m_nodes.Plug(kKeyboardPath, kKeyboard, "Keymora KB1");
-    m_daemon = std::make_unique<Daemon>(listenFd, uhid[0], m_nodes, m_sessions);
-    ASSERT_TRUE(m_daemon->Start());
-    m_daemon->SetKeyboards({{0xC0DE, 0x0B01}});
+    ASSERT_TRUE(m_rig.Ready());
     ASSERT_EQ(KernelReads().type, UHID_CREATE2);
   }
-  void TearDown() override {
-    if (m_thread.joinable()) {
-      m_daemon->Stop();
-      m_thread.join();
-    }
-    m_daemon.reset();
-    close(m_kernel);
-  }
-  void RunOnThread() {
-    m_thread = std::thread([this] { m_daemon->Run(); });
-  }
+  void RunOnThread() { m_rig.RunOnThread(); }
   // Runs the loop on this thread until it has nothing more to do.
   void Pump() {
-    for (int i = 0; i < 20; ++i) m_daemon->RunOnce(5);
+    for (int i = 0; i < 20; ++i) m_rig.Daemon().RunOnce(5);
   }
 
   // The kernel's side of the uhid descriptor. An empty event (type 0) when nothing came.
@@ -122,16 +90,7 @@ class DaemonTest : public ::testing::Test {
     }
   }
 
-  // A plain client of the socket; -1 when it cannot connect.
-  int Connect() {
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::strcpy(addr.sun_path, m_socketPath.c_str());
-    const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) return fd;
-    close(fd);
-    return -1;
-  }
+  int Connect() { return m_rig.Connect(); }
   // In a forked child: connects and asks; exits 0 when the daemon closed the connection.
   [[noreturn]] void ExitRefused() {
     const int fd = Connect();
@@ -148,8 +107,8 @@ class DaemonTest : public ::testing::Test {
   int ReplyStatus(int fd, int timeoutMs = 2000) {
     pollfd p{fd, POLLIN, 0};
     for (int waited = 0; waited < timeoutMs; waited += 5) {
-      if (!m_thread.joinable()) m_daemon->RunOnce(5);
-      if (poll(&p, 1, m_thread.joinable() ? timeoutMs : 0) == 1) {
+      if (!m_rig.OnThread()) m_rig.Daemon().RunOnce(5);
+      if (poll(&p, 1, m_rig.OnThread() ? timeoutMs : 0) == 1) {
         uint8_t buf[kMaxFrame];
         const ssize_t n = recv(fd, buf, sizeof buf, 0);
         Frame f;
@@ -160,14 +119,11 @@ class DaemonTest : public ::testing::Test {
     return -2;
   }
 
-  TempDir m_dir;
-  std::string m_socketPath;
-  int m_kernel = -1;
-  FakeNodes m_nodes;
-  FakeSessions m_sessions;
-  std::shared_ptr<KeyboardState> m_keyboard;
-  std::unique_ptr<Daemon> m_daemon;
-  std::thread m_thread;
+  DaemonRig m_rig;
+  const int m_kernel = m_rig.Kernel();
+  FakeNodes& m_nodes = m_rig.nodes;
+  FakeSessions& m_sessions = m_rig.sessions;
+  std::shared_ptr<KeyboardState>& m_keyboard = m_rig.keyboard;
 };
 
 using Strings = std::vector<std::string>;
@@ -175,9 +131,9 @@ const std::vector<uint8_t> kTableA = {0x04, 0x00, 0x07, 0x00};  // A, keyboard p
 
 TEST_F(DaemonTest, TheProgramsClientAndWriterWorkAgainstTheDaemon) {
   RunOnThread();
-  auto clone = m_nodes.CloneOf(kKeyboardPath);
+  auto clone = m_nodes.CloneOf(DaemonRig::kKeyboardPath);
   ASSERT_TRUE(clone);
-  FilterMonitor monitor(FilterMonitor::SocketConnector(m_socketPath));
+  FilterMonitor monitor(FilterMonitor::SocketConnector(m_rig.SocketPath()));
   ASSERT_TRUE(monitor.Open());
   ASSERT_TRUE(monitor.SetTable(kTableA));
   ASSERT_TRUE(monitor.Control(kPrepare));
@@ -272,7 +228,7 @@ TEST_F(DaemonTest, AnInactiveSessionIsSuspended) {
   // Root's session is always active: here this process stands for an ordinary user.
   m_sessions.SetRootAlwaysActive(false);
   RunOnThread();
-  auto clone = m_nodes.CloneOf(kKeyboardPath);
+  auto clone = m_nodes.CloneOf(DaemonRig::kKeyboardPath);
   const int fd = Connect();
   ASSERT_TRUE(SendFrame(fd, kSetTable, kTableA));
   ASSERT_EQ(ReplyStatus(fd), kOk);
@@ -302,12 +258,12 @@ TEST_F(DaemonTest, AnInactiveSessionIsSuspended) {
 TEST_F(DaemonTest, WhichNodesAreTakenAndWhenTheyGo) {
   // Only configured keyboards of a real bus: never another keyboard, a clone (virtual bus)
   // or the virtual device itself.
-  auto second = m_nodes.Plug("/dev/input/event9", kKeyboard, "Keymora KB1 second interface");
+  auto second = m_nodes.Plug("/dev/input/event9", DaemonRig::kKeyboard, "Keymora KB1 second interface");
   m_nodes.Plug("/dev/input/event10", {BUS_USB, 0x1234, 0x5678}, "Other keyboard");
   m_nodes.Plug("/dev/input/event11", {BUS_VIRTUAL, 0xC0DE, 0x0B01}, "Keymora KB1 (pass-through)");
   m_nodes.Plug("/dev/input/event12", {BUS_USB, kVirtualVendorId, kVirtualProductId}, "Keymora Virtual Device");
   Pump();
-  EXPECT_EQ(m_daemon->GrabbedKeyboards(), (Strings{"Keymora KB1", "Keymora KB1 second interface"}));
+  EXPECT_EQ(m_rig.Daemon().GrabbedKeyboards(), (Strings{"Keymora KB1", "Keymora KB1 second interface"}));
   EXPECT_TRUE(second->grabbed);
 
   // Unplugged with an intercepted key down: the program hears its release.
@@ -324,11 +280,11 @@ TEST_F(DaemonTest, WhichNodesAreTakenAndWhenTheyGo) {
   ASSERT_EQ(ReplyStatus(fd), kOk);
   ASSERT_TRUE(SendFrame(fd, kWaitKey));
   EXPECT_EQ(ReplyStatus(fd, 100), -2);  // nothing more
-  EXPECT_EQ(m_daemon->GrabbedKeyboards(), (Strings{"Keymora KB1 second interface"}));
+  EXPECT_EQ(m_rig.Daemon().GrabbedKeyboards(), (Strings{"Keymora KB1 second interface"}));
 
   // A new list lets go of keyboards no longer on it.
-  m_daemon->SetKeyboards({{0x1234, 0x5678}});
-  EXPECT_EQ(m_daemon->GrabbedKeyboards(), (Strings{"Other keyboard"}));
+  m_rig.Daemon().SetKeyboards({{0x1234, 0x5678}});
+  EXPECT_EQ(m_rig.Daemon().GrabbedKeyboards(), (Strings{"Other keyboard"}));
   EXPECT_TRUE(m_nodes.CloneOf("/dev/input/event9") && !m_nodes.CloneOf("/dev/input/event9")->alive);
   close(fd);
 }

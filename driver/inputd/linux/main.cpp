@@ -1,8 +1,7 @@
 // keymora-inputd: the root daemon that owns the virtual HID device and the key filter.
 //   keymora-inputd [--socket PATH] [--devices FILE] [--uhid PATH] [--uinput PATH]
 //                  [--input-dir DIR]
-// Provides: options, signals, the listening socket (mode 0666 in a 0755 folder: who may stay
-// is decided per connection), readiness for systemd. Does not provide: daemonizing or
+// Provides: options, signals, readiness for systemd. Does not provide: daemonizing or
 // privilege dropping (systemd's unit confines it).
 // It logs to stderr (the journal under systemd), tells systemd when it is ready, re-reads
 // the keyboard list on SIGHUP and ends cleanly on SIGTERM and SIGINT.
@@ -10,9 +9,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/signalfd.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <systemd/sd-daemon.h>
 #include <unistd.h>
 
@@ -24,6 +20,7 @@
 
 #include "driver/FilterSocketProtocol.h"
 #include "driver/inputd/Daemon.h"
+#include "driver/inputd/FilterSocketListener.h"
 #include "driver/inputd/KeyboardList.h"
 #include "driver/inputd/linux/EvdevNodes.h"
 #include "driver/inputd/linux/LoginSessions.h"
@@ -67,25 +64,6 @@ Inputd::KeyboardIds ReadKeyboards(const std::string& path) {
   return ids;
 }
 
-// The listening socket, open to every local user: who may stay is decided per connection.
-int Listen(const std::string& path) {
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  if (path.size() >= sizeof addr.sun_path) return -1;
-  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
-  const std::string folder = path.substr(0, path.rfind('/'));
-  if (!folder.empty() && mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return -1;
-  const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
-  unlink(path.c_str());  // a socket left by an earlier run
-  if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || chmod(path.c_str(), 0666) != 0 ||
-      listen(fd, 16) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -111,7 +89,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "keymora-inputd: cannot open %s: %s\n", options.uhid.c_str(), std::strerror(errno));
     return 1;
   }
-  const int listenFd = Listen(options.socket);
+  const int listenFd = Inputd::ListenOnFilterSocket(options.socket);
   if (listenFd < 0) {
     std::fprintf(stderr, "keymora-inputd: cannot listen on %s: %s\n", options.socket.c_str(), std::strerror(errno));
     close(uhid);
