@@ -70,7 +70,6 @@ class FilterCore {
   bool SessionActive() const { return m_active; }
   const std::set<int>& Table() const { return m_table; }
   bool HasSession() const { return !m_connections.empty(); }
-  pid_t SessionPid() const { return m_pid; }
   size_t QueuedEvents() const { return m_queue.size(); }
   bool WaitOpen() const { return m_waiting >= 0; }
 

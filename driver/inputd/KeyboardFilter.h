@@ -43,7 +43,6 @@ class KeyboardFilter {
   // Writes what passed through since the last frame to the clone.
   void Flush();
 
-  int Device() const { return m_device; }
   int SourceFd() const { return m_source->Fd(); }
   int CloneFd() const { return m_clone ? m_clone->Fd() : -1; }
   bool Grabbed() const { return m_grabbed; }
