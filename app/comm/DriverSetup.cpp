@@ -33,8 +33,8 @@ bool InstallDrivers(VHidev& vhid, const std::wstring& driverFolder, const Proces
 }
 
 bool PrepareVirtualDevice(VHidev& vhid, const std::wstring& driverFolder, const ProcessRunnerFn& run) {
-  if (vhid.EnsureVirtualDevice() || (InstallDrivers(vhid, driverFolder, run) && vhid.EnsureVirtualDevice()))
-    return true;
+  // InstallDrivers looks for the device first and answers whether it can be used at the end.
+  if (InstallDrivers(vhid, driverFolder, run)) return true;
   VexUI::ShowSystemMessageBox(L"Install Driver", L"InstallDriver Error!");
   return false;
 }
