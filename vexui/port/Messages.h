@@ -86,6 +86,13 @@ constexpr UINT WM_USER = 0x0400;
 constexpr UINT WM_VEX_CLOSE = WM_USER + 66;
 static_assert(WM_VEX_CLOSE == 1090);
 
+// Sent by the platform layer to a visible popup that was shown without activation (a tip)
+// when a mouse button goes down outside it, in this program or, while a popup grabs the
+// pointer, anywhere on the screen (wParam 0), and when its owner loses activation
+// (wParam 1). Windows has no such message: there a tip learns the same from losing a
+// focus it never had on X11.
+constexpr UINT WM_VEX_OUTSIDEPRESS = WM_USER + 67;
+
 // Offset under which a window reflects a child's WM_COMMAND and colour requests back to it.
 constexpr UINT OCM_BASE = 0x2000;
 
