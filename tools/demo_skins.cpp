@@ -2,6 +2,9 @@
 //   background.png  32 x 32, a dark panel with a 2-pixel blue rim, drawn as a 9-slice;
 //   button.png      96 x 24, a button strip of four 24 x 24 frames (normal, hover,
 //                   pressed, disabled), each a rounded face with a lighter rim.
+// And into <skin folder>/ itself the toolkit's own skin:
+//   img_tip_bk.png  24 x 24, the tips' background: a dark translucent panel with a faint
+//                   rim and corners of radius 6, drawn as a 9-slice with corner 6.
 // Usage: demo_skins <skin folder>
 #include <cairo.h>
 #include <sys/stat.h>
@@ -66,5 +69,17 @@ int main(int argc, char** argv) {
   }
   cairo_destroy(cr);
   ok = Save(button, folder + "/button.png") && ok;
+
+  // The tips' panel: the window background colour at 90 %, a white rim at 14 %.
+  cairo_surface_t* tip = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 24, 24);
+  cr = cairo_create(tip);
+  RoundedRect(cr, 0.5, 0.5, 23, 23, 6);
+  cairo_set_source_rgba(cr, 0x0E / 255.0, 0x15 / 255.0, 0x20 / 255.0, 0.9);
+  cairo_fill_preserve(cr);
+  cairo_set_line_width(cr, 1);
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.14);
+  cairo_stroke(cr);
+  cairo_destroy(cr);
+  ok = Save(tip, std::string(argv[1]) + "/img_tip_bk.png") && ok;
   return ok ? 0 : 1;
 }

@@ -2,6 +2,8 @@
 #include "vexui/core/MDialog.h"
 
 #include "vexui/core/ControlNotify.h"
+#include "vexui/core/MAirBladder.h"
+#include "vexui/core/MShadow.h"
 
 namespace VexUI {
 
@@ -63,12 +65,49 @@ void MDialog::OnDestroyMessage(HWND) {
   PostNcDestroy();
 }
 
-CPoint MDialog::GetAirBladderPoint(MControl* control, int) {
+CPoint MDialog::GetAirBladderPoint(MControl* control, int type) {
   if (!control) return CPoint();
+  // The control's bottom edge: at its left end, its centre (type 1) or its right end
+  // (type 2).
   const CRect& r = control->GetRect();
-  CPoint p((r.left + r.right) / 2, r.top);
+  CPoint p(r.left, r.bottom);
+  if (type == AIRBLADDER_TYPE_CENTER) p.x = r.left + (r.right - r.left) / 2;
+  if (type == AIRBLADDER_TYPE_RIGHT) p.x = r.right;
   ClientToScreen(p);
   return p;
+}
+
+int MDialog::SetAirBladderMsg(const std::wstring& text, const CPoint& point, int type) {
+  if (point.x == 0 || point.y == 0) return 0;
+  m_pm.SetAirBladderMsg(text, point, type, AIRBLADDER_MODE_BELOW);
+  m_pm.ShowAirBladder(1, 0);
+  return 1;
+}
+
+int MDialog::SetSize(int size) { return m_pm.GetShadow() ? m_pm.GetShadow()->SetSize(size) : 0; }
+
+int MDialog::SetSharpness(int sharpness) {
+  return m_pm.GetShadow() ? m_pm.GetShadow()->SetSharpness(sharpness) : 0;
+}
+
+int MDialog::SetDarkness(int darkness) {
+  return m_pm.GetShadow() ? m_pm.GetShadow()->SetDarkness(darkness) : 0;
+}
+
+int MDialog::SetPosition(int x, int y) {
+  return m_pm.GetShadow() ? m_pm.GetShadow()->SetPosition(x, y) : 0;
+}
+
+void MDialog::SetShadowColor(COLORREF color) {
+  if (m_pm.GetShadow()) m_pm.GetShadow()->SetShadowColor(color);
+}
+
+int MDialog::SetShadowImage(const std::wstring& name, const CRect& corners) {
+  return m_pm.GetShadow() ? m_pm.GetShadow()->SetShadowImage(name, corners) : 0;
+}
+
+void MDialog::SetShadowShow(int show) {
+  if (m_pm.GetShadow()) m_pm.GetShadow()->SetShadowShow(show);
 }
 
 void MDialog::OnMinimize() { ShowWindow(SW_MINIMIZE); }

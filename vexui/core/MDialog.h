@@ -85,6 +85,21 @@ class MDialog : public MWindow, public MObject {
   void SetupBackTranslucent();
   void SetTooltipCtrlID(UINT id) { m_pm.SetTooltipCtrlID(id); }
   UINT GetTooltipCtrlID() const { return m_pm.GetTooltipCtrlID(); }
+  void SetTooltip(const std::wstring& text, const CRect& rect) { m_pm.SetTooltip(text, rect); }
+  void ClearTooltip() { m_pm.ClearTooltip(); }
+  // The bubble below a screen point (mode 3), shown; 0 and nothing shown when the point's
+  // x or y is 0 (no anchor), else 1.
+  int SetAirBladderMsg(const std::wstring& text, const CPoint& point, int type);
+
+  // --- drop shadow, forwarded to the manager's shadow (0 or nothing without one) ---
+  int CreateShadow(int show, int force) { return m_pm.CreateShadow(show, force); }
+  int SetSize(int size);
+  int SetSharpness(int sharpness);
+  int SetDarkness(int darkness);
+  int SetPosition(int x, int y);
+  void SetShadowColor(COLORREF color);
+  int SetShadowImage(const std::wstring& name, const CRect& corners);
+  void SetShadowShow(int show);
   const CRect& GetClientRectCached() const { return m_rcClient; }
 
   // --- painting, ticks and the status overlay, forwarded to the manager ---

@@ -8,14 +8,17 @@
 #include <cstdlib>
 
 #include "vexui/core/ControlNotify.h"
+#include "vexui/core/MAirBladder.h"
 #include "vexui/core/MControlFont.h"
 #include "vexui/core/MRender.h"
+#include "vexui/core/MShadow.h"
 #include "vexui/core/MWindow.h"
 #include "vexui/core/Manager.h"
 #include "vexui/port/Clock.h"
 #include "vexui/port/Format.h"
 #include "vexui/port/ImageLoader.h"
 #include "vexui/port/StringConv.h"
+#include "vexui/port/Tooltip.h"
 #include "vexui/port/VirtualKeys.h"
 #include "vexui/port/Window.h"
 
@@ -72,6 +75,11 @@ void PaintManager::DestroyData() {
     controls.swap(m_controls);
   }
   m_pHover = m_pFocus = nullptr;
+  // The popups are owned windows: they normally went with the window already.
+  m_airBladder.reset();
+  m_shadow.reset();
+  if (Port::IsWindow(m_hTooltip)) Port::DestroyWindow(m_hTooltip);
+  m_hTooltip = nullptr;
   for (MControl* a : areas) MControl::DeleteControl(a);
   for (MControl* c : controls) MControl::DeleteControl(c);
   m_bkImage.reset();
@@ -178,6 +186,8 @@ MControl* PaintManager::GetPrevFocusableControl() {
 // --- dispatch ---
 
 LRESULT PaintManager::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  // The shadow follows the window whatever the controls do with the message.
+  if (m_shadow) m_shadow->OnParentMessage(msg, wParam, lParam);
   {
     // A control that handles a raw message stops the manager's own handling; the result 0
     // lets the default procedure run as well.
@@ -244,6 +254,18 @@ int PaintManager::PreTranslateMessage(const MSG* msg) {
       SetFocusControl(next);
       return 1;
     }
+  }
+  switch (msg->message) {
+    // The tooltip learns from the mouse messages where the pointer is; the leave is
+    // relayed too, so that it hides when the pointer leaves the window.
+    case WM_MOUSEMOVE: case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP: case WM_MBUTTONDOWN: case WM_MBUTTONUP: case WM_MOUSEWHEEL:
+    case WM_MOUSELEAVE:
+      if (Port::IsWindow(m_hTooltip))
+        Port::SendMessage(m_hTooltip, Port::TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(msg));
+      break;
+    default:
+      break;
   }
   return 0;
 }
@@ -402,6 +424,7 @@ LRESULT PaintManager::OnKeyDown(UINT key) {
 LRESULT PaintManager::OnNcActivate(bool active) {
   m_bActive = active ? 1 : 0;
   if (!active) {
+    if (Port::IsWindow(m_hTooltip)) Port::SendMessage(m_hTooltip, Port::TTM_POP, 0, 0);
     m_bTracking = 0;
     if (m_bCaptured && Port::GetCapture() == m_hWnd) Port::ReleaseCapture();
     m_bCaptured = 0;
@@ -667,11 +690,92 @@ void PaintManager::OnMTimer(UINT id) {
     if (c && c->IsRunTimer() && c->IsVisible() && c->IsParentVisible()) c->OnTimer();
 }
 
-// --- tooltip state ---
+// --- tooltip ---
 
-void PaintManager::SetTooltip(const std::wstring& text, const CRect&) { m_tooltipText = text; }
+namespace {
+LRESULT SetToolText(HWND tooltip, HWND owner, const std::wstring& text) {
+  Port::TOOLINFO info;
+  info.hwnd = owner;
+  info.uId = PaintManager::kTooltipToolId;
+  info.lpszText = text.c_str();
+  return Port::SendMessage(tooltip, Port::TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
+}
+}  // namespace
 
-void PaintManager::HideTooltip() { m_tooltipText.clear(); }
+void PaintManager::SetTooltip(const std::wstring& text, const CRect&) {
+  m_tooltipText = text;
+  if (text.empty()) {
+    if (Port::IsWindow(m_hTooltip)) {
+      SetToolText(m_hTooltip, m_hWnd, L"");
+      Port::SendMessage(m_hTooltip, Port::TTM_ACTIVATE, 0, 0);
+    }
+    return;
+  }
+  if (Port::IsWindow(m_hTooltip)) {
+    SetToolText(m_hTooltip, m_hWnd, text);
+    Port::SendMessage(m_hTooltip, Port::TTM_ACTIVATE, 1, 0);
+    return;
+  }
+  if (!Port::IsWindow(m_hWnd)) return;
+  m_hTooltip = Port::CreateWindowEx(WS_EX_TOPMOST, L"tooltips_class32", L"tooltips_class32",
+                                    WS_POPUP | Port::TTS_ALWAYSTIP | Port::TTS_NOPREFIX, 0, 0, 0, 0,
+                                    m_hWnd, nullptr, Manager::GetInstance(), nullptr);
+  if (!m_hTooltip) return;
+  Port::SendMessage(m_hTooltip, Port::TTM_SETMAXTIPWIDTH, 0, kTooltipMaxWidth);
+  Port::SendMessage(m_hTooltip, Port::TTM_SETTIPBKCOLOR, 0xFFFFFF, 0);
+  Port::TooltipFont font{GetDrawFamily(), Manager::GetFontWidth()};
+  Port::SendMessage(m_hTooltip, WM_SETFONT, reinterpret_cast<WPARAM>(&font), 0);
+  Port::TOOLINFO info;
+  info.uFlags = Port::TTF_PARSELINKS;
+  info.hwnd = m_hWnd;
+  info.uId = kTooltipToolId;
+  info.rect = GetClientRect();
+  info.lpszText = text.c_str();
+  Port::SendMessage(m_hTooltip, Port::TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+  if (Port::GetAnsiCodePage() == 936) {
+    RECT margin{2, 3, 0, 0};
+    Port::SendMessage(m_hTooltip, Port::TTM_SETMARGIN, 0, reinterpret_cast<LPARAM>(&margin));
+  }
+  Port::SendMessage(m_hTooltip, Port::TTM_ACTIVATE, 1, 0);
+}
+
+void PaintManager::ClearTooltip() {
+  m_tooltipText.clear();
+  if (Port::IsWindow(m_hTooltip)) {
+    SetToolText(m_hTooltip, m_hWnd, L"");
+    Port::SendMessage(m_hTooltip, Port::TTM_ACTIVATE, 0, 0);
+  }
+  m_tooltipOwner = 0;
+}
+
+// --- bubble ---
+
+int PaintManager::SetAirBladderMsg(const std::wstring& text, const CPoint& point, int type, int mode) {
+  if (!m_airBladder) {
+    if (!Port::IsWindow(m_hWnd)) return 0;
+    m_airBladder = std::make_unique<MAirBladder>();
+    m_airBladder->Create(m_hWnd, L"AirBladder Window", 0x96000080, 0, CRect());
+    m_airBladder->LoadBKImage(L"img_tip_bk.png");
+  }
+  return m_airBladder->SetAirBladderMsg(text, point, type, mode);
+}
+
+int PaintManager::ShowAirBladder(int show, int key) {
+  if (!m_airBladder) return 0;
+  if (key != 0) {
+    if (!show && key != m_airBladderKey) return 0;
+    m_airBladderKey = key;
+  }
+  return m_airBladder->ShowWindow(show ? SW_SHOWNA : SW_HIDE);
+}
+
+// --- drop shadow ---
+
+int PaintManager::CreateShadow(int show, int force) {
+  if (!Port::IsWindow(m_hWnd)) return 0;
+  if (!m_shadow) m_shadow = std::make_unique<MShadow>();
+  return m_shadow->Create(m_hWnd, show, force);
+}
 
 // --- ticks ---
 

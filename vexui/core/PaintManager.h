@@ -31,6 +31,8 @@
 
 namespace VexUI {
 
+class MAirBladder;
+class MShadow;
 class MWindow;
 
 // How the background image is drawn.
@@ -175,12 +177,34 @@ class PaintManager : public RKTimer {
   // WM_TIMER: the caret, the status overlay, else the controls whose timer this is.
   void OnTimer(UINT id);
 
-  // --- tooltip state (the tooltip window itself belongs to the popup windows) ---
+  // --- tooltip: the window's native tooltip ("tooltips_class32"), created on first use,
+  // whose one tool (id 1313) covers the client area; the rectangle argument is not used ---
   void SetTooltip(const std::wstring& text, const CRect& rect);
-  void HideTooltip();
+  // Empties and deactivates the tooltip and forgets its owner control.
+  void ClearTooltip();
+  // Hiding forgets the owner too, so that the control shows its text again when the
+  // pointer comes back to it.
+  void HideTooltip() { ClearTooltip(); }
   UINT GetTooltipCtrlID() const { return m_tooltipOwner; }
   void SetTooltipCtrlID(UINT id) { m_tooltipOwner = id; }
   const std::wstring& GetTooltipText() const { return m_tooltipText; }
+  HWND GetTooltipWindow() const { return m_hTooltip; }
+  static constexpr uintptr_t kTooltipToolId = 1313;
+  static constexpr int kTooltipMaxWidth = 256;
+
+  // --- the bubble, created on first use and owned here ---
+  // Creates the bubble window with the skin "img_tip_bk.png" when there is none, then
+  // passes the message on (MAirBladder::SetAirBladderMsg).
+  int SetAirBladderMsg(const std::wstring& text, const CPoint& point, int type, int mode);
+  // Shows (without activation) or hides the bubble; 0 without a bubble. A non-zero `key`
+  // names the caller: a hide with a key other than the last shower's is refused (0) and
+  // leaves the bubble as it is. Otherwise the previous visibility.
+  int ShowAirBladder(int show, int key);
+  MAirBladder* GetAirBladder() const { return m_airBladder.get(); }
+
+  // --- the drop shadow, owned here ---
+  int CreateShadow(int show, int force);
+  MShadow* GetShadow() const { return m_shadow.get(); }
 
   // --- multimedia ticks ---
   // Starts the window's periodic tick; the last one started drives the controls.
@@ -256,6 +280,12 @@ class PaintManager : public RKTimer {
   int m_bActive = 0;
   UINT m_tooltipOwner = 0;
   std::wstring m_tooltipText;
+  HWND m_hTooltip = nullptr;
+
+  // Popups (window thread).
+  std::unique_ptr<MAirBladder> m_airBladder;
+  int m_airBladderKey = 0;
+  std::unique_ptr<MShadow> m_shadow;
   SIZE m_minTrack;
   SIZE m_maxTrack;
 

@@ -48,6 +48,9 @@ class Backend {
   virtual void SetTitle(HWND, const std::wstring&) {}
   // The window's icon (premultiplied picture, copied); backends without icons ignore it.
   virtual void SetIcon(HWND, const Surface&) {}
+  // Lets pointer input pass through the window to whatever lies below it (a drop shadow);
+  // call after the window was shown. Backends without native windows ignore it.
+  virtual void SetInputPassThrough(HWND) {}
   // Shows the composed frame of a top-level window; `dirty` is in client coordinates.
   virtual void Present(HWND hwnd, const Surface& frame, const RECT& dirty) = 0;
   // Hands the window to the window manager's move loop; false when there is none, and the

@@ -8,6 +8,7 @@
 #include "vexui/port/MessageQueue.h"
 #include "vexui/port/Surface.h"
 #include "vexui/port/TimerThread.h"
+#include "vexui/port/Tooltip.h"
 #include "vexui/port/WindowRegistry.h"
 
 namespace VexUI::Port {
@@ -41,17 +42,24 @@ ATOM AddClass(const WNDCLASS& cls, bool system) {
 }
 
 // The system classes the toolkit superclasses. Their own behaviour is that of the default
-// procedure until the editors and tooltips that use them supply theirs.
+// procedure until the editors that use them supply theirs; the tooltip has its own.
 LRESULT SystemClassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
 void EnsureSystemClasses() {
   static const bool done = [] {
-    for (const wchar_t* name : {L"Edit", L"Static", L"Button", L"tooltips_class32"}) {
+    static const struct {
+      const wchar_t* name;
+      WNDPROC proc;
+    } kSystemClasses[] = {{L"Edit", SystemClassProc},
+                          {L"Static", SystemClassProc},
+                          {L"Button", SystemClassProc},
+                          {L"tooltips_class32", TooltipProc}};
+    for (const auto& [name, proc] : kSystemClasses) {
       WNDCLASS cls;
       cls.lpszClassName = name;
-      cls.lpfnWndProc = SystemClassProc;
+      cls.lpfnWndProc = proc;
       cls.style = CS_DBLCLKS;
       AddClass(cls, true);
     }

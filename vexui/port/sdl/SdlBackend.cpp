@@ -52,6 +52,7 @@ class SdlBackend : public Backend {
   void RaiseNative(HWND hwnd) override;
   void SetTitle(HWND hwnd, const std::wstring& title) override;
   void SetIcon(HWND hwnd, const Surface& icon) override;
+  void SetInputPassThrough(HWND hwnd) override;
   void Present(HWND hwnd, const Surface& frame, const RECT& dirty) override;
   bool BeginSystemMove(HWND hwnd, POINT screen) override;
   RECT GetWorkArea(POINT screen) override;
@@ -222,6 +223,17 @@ void SdlBackend::SetIcon(HWND hwnd, const Surface& icon) {
   }
   SDL_SetWindowIcon(n->window, s);
   SDL_FreeSurface(s);
+}
+
+void SdlBackend::SetInputPassThrough(HWND hwnd) {
+  Native* n = Find(hwnd);
+  if (!n || !n->xwindow) return;
+  ::Display* d = SdlDisplay(n->window, nullptr);
+  if (!d) return;
+  // An empty input shape: the X server delivers the window's pointer events to the
+  // windows below it. The bounding shape (ApplyShape) is a separate kind and stays.
+  XShapeCombineRectangles(d, n->xwindow, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+  XFlush(d);
 }
 
 void SdlBackend::Present(HWND hwnd, const Surface& frame, const RECT& dirty) {
