@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "vexui/core/Manager.h"
+#include "vexui/core/WindowHandlers.h"
 #include "vexui/port/ImageLoader.h"
 
 namespace VexUI {
@@ -46,31 +47,9 @@ int MTipWindow::ShowWindow(int cmd) {
 }
 
 LRESULT MTipWindow::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-  CPoint point(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-  UINT flags = static_cast<UINT>(wParam);
   // Each message goes to its handler first; the results are ignored.
+  CallWindowHandler(*this, msg, wParam, lParam);
   switch (msg) {
-    case WM_CREATE: OnCreate(reinterpret_cast<CREATESTRUCT*>(lParam)); break;
-    case WM_DESTROY: OnDestroy(); break;
-    case WM_SIZE: OnSize(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam)); break;
-    case WM_PAINT: OnPaint(); break;
-    case WM_CLOSE: OnClose(); break;
-    case WM_WINDOWPOSCHANGING: OnWindowPosChanging(reinterpret_cast<WINDOWPOS*>(lParam)); break;
-    case WM_WINDOWPOSCHANGED: OnWindowPosChanged(reinterpret_cast<WINDOWPOS*>(lParam)); break;
-    case WM_NCACTIVATE: OnNcActivate(static_cast<int>(wParam)); break;
-    case WM_TIMER: OnTimer(wParam); break;
-    case WM_MOUSEMOVE: OnMouseMove(flags, point); break;
-    case WM_MOUSEWHEEL:
-      OnMouseWheel(LOWORD(wParam), static_cast<short>(GET_WHEEL_DELTA_WPARAM(wParam)), point);
-      break;
-    case WM_LBUTTONDOWN: OnLButtonDown(flags, point); break;
-    case WM_LBUTTONUP: OnLButtonUp(flags, point); break;
-    case WM_LBUTTONDBLCLK: OnLButtonDblClk(flags, point); break;
-    case WM_RBUTTONDOWN: OnRButtonDown(flags, point); break;
-    case WM_RBUTTONUP: OnRButtonUp(flags, point); break;
-    case WM_RBUTTONDBLCLK: OnRButtonDblClk(flags, point); break;
-    case WM_MOUSEHOVER: OnMouseHover(wParam, lParam); break;
-    case WM_MOUSELEAVE: OnMouseLeave(wParam, lParam); break;
     case WM_SETFOCUS: OnSetFocus(reinterpret_cast<HWND>(wParam)); break;
     // A tip never has the focus to lose: the platform layer tells it of a press outside
     // it or of its owner's deactivation instead.
