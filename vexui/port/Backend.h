@@ -57,6 +57,11 @@ class Backend {
   // layer then moves the window itself.
   virtual bool BeginSystemMove(HWND hwnd, POINT screen) = 0;
   virtual RECT GetWorkArea(POINT screen) = 0;
+  // While `hwnd` (the active owned popup) is not null, presses anywhere on the screen are
+  // delivered to it, those outside all of this program's windows with coordinates outside
+  // its client area; null ends that. The backend keeps the wish while the window is not
+  // shown and applies it when it is.
+  virtual void SetPointerGrab(HWND) {}
   virtual void SetCursor(CursorId) {}
   virtual void StartTextInput(HWND, const RECT&) {}
   virtual void StopTextInput() {}

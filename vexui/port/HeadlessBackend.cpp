@@ -25,6 +25,7 @@ bool HeadlessBackend::CreateNative(HWND hwnd, const NativeWindowInfo& info) {
 void HeadlessBackend::DestroyNative(HWND hwnd) {
   std::lock_guard lock(m_mutex);
   m_windows.erase(hwnd);
+  if (m_grab == hwnd) m_grab = nullptr;
 }
 
 void HeadlessBackend::ShowNative(HWND hwnd, bool show) {
@@ -71,6 +72,22 @@ SIZE HeadlessBackend::GetIconSize(HWND hwnd) {
 RECT HeadlessBackend::GetWorkArea(POINT) {
   std::lock_guard lock(m_mutex);
   return m_workArea;
+}
+
+void HeadlessBackend::SetPointerGrab(HWND hwnd) {
+  std::lock_guard lock(m_mutex);
+  m_grab = hwnd;
+}
+
+HWND HeadlessBackend::GetPointerGrab() {
+  std::lock_guard lock(m_mutex);
+  return m_grab;
+}
+
+bool HeadlessBackend::IsShown(HWND hwnd) {
+  std::lock_guard lock(m_mutex);
+  auto it = m_windows.find(hwnd);
+  return it != m_windows.end() && it->second.visible;
 }
 
 void HeadlessBackend::SetCursor(CursorId cursor) {

@@ -2,7 +2,9 @@
 // saved as PNG into VEXUI_SAVE_FRAMES when set), and tests feed raw input through Input.h.
 //
 // Provides: native window bookkeeping, presentation into a kept frame, a configurable work
-// area, the cursor and text-input state for inspection. Does not provide: a window manager
+// area, the cursor, text-input and pointer-grab state for inspection (a test makes a press
+// outside all windows under a grab as the sdl backend delivers it: Input::MouseButton on the
+// popup with coordinates outside every window). Does not provide: a window manager
 // (so the layer moves windows itself), real waiting on native events (queues wait on their
 // own condition variables).
 #pragma once
@@ -29,6 +31,7 @@ class HeadlessBackend : public Backend {
   void Present(HWND hwnd, const Surface& frame, const RECT& dirty) override;
   bool BeginSystemMove(HWND, POINT) override { return false; }
   RECT GetWorkArea(POINT) override;
+  void SetPointerGrab(HWND hwnd) override;
   void SetCursor(CursorId cursor) override;
   void SetIcon(HWND hwnd, const Surface& icon) override;
   void StartTextInput(HWND hwnd, const RECT& rect) override;
@@ -40,6 +43,10 @@ class HeadlessBackend : public Backend {
   // Copies the last presented frame of a window; false when none was presented.
   bool CopyFrame(HWND hwnd, Surface& out);
   int GetPresentCount(HWND hwnd);
+  // True while the window has a native window that is shown.
+  bool IsShown(HWND hwnd);
+  // The window the pointer is grabbed for; null when none.
+  HWND GetPointerGrab();
   // The size of the window's icon; 0 x 0 when it has none.
   SIZE GetIconSize(HWND hwnd);
   CursorId GetCursor();
@@ -58,6 +65,7 @@ class HeadlessBackend : public Backend {
   RECT m_workArea{0, 0, 1920, 1040};
   CursorId m_cursor = CursorId::Arrow;
   bool m_textInput = false;
+  HWND m_grab = nullptr;
   std::string m_saveFolder;
   int m_savedFrames = 0;
 };

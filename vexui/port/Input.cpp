@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
 #include "vexui/port/Clock.h"
 #include "vexui/port/InputInternal.h"
@@ -39,6 +40,8 @@ struct InputState {
   DWORD trackFlags = 0;
   UINT hoverTime = kHoverTimeMs;
   POINT hoverOrigin;
+  // Releases to drop: their press closed a popup that consumes such presses (by button).
+  bool swallowRelease[4] = {};
   // The caption move loop.
   HWND moveWindow = nullptr;
   POINT moveStart;
@@ -207,6 +210,28 @@ bool TrackMove(std::unique_lock<std::mutex>& lock, InputState& s, POINT screen) 
   return true;
 }
 
+bool TakesNoActivation(HWND hwnd) {
+  return (GetWindowLong(hwnd, GWL_EXSTYLE) & WS_EX_NOACTIVATE) != 0;
+}
+
+// The visible windows without activation that a press in `pressed` (a root window, or null
+// outside all of them) lies outside of; with `owner`, only those it owns.
+std::vector<HWND> WindowsWithoutActivation(HWND pressed, HWND owner) {
+  std::vector<HWND> out;
+  std::lock_guard lock(Reg().Lock());
+  for (HWND h : Reg().TopLevels()) {
+    WindowData* w = Reg().Find(h);
+    if (w && h != pressed && (w->exStyle & WS_EX_NOACTIVATE) && (w->style & WS_VISIBLE) &&
+        !w->destroying && (!owner || w->owner == owner))
+      out.push_back(h);
+  }
+  return out;
+}
+
+void SendOutsidePress(const std::vector<HWND>& windows, WPARAM why) {
+  for (HWND h : windows) SendMessage(h, WM_VEX_OUTSIDEPRESS, why, 0);
+}
+
 }  // namespace
 
 namespace Input {
@@ -233,6 +258,8 @@ void MouseButton(HWND top, Button button, bool down, int x, int y) {
   POINT screen = ScreenPoint(top, x, y);
   InputState& s = S();
   HWND activate = nullptr;
+  bool deactivate = false;
+  std::vector<HWND> outside;
   {
     std::lock_guard lock(s.mutex);
     s.pointer = screen;
@@ -246,20 +273,37 @@ void MouseButton(HWND top, Button button, bool down, int x, int y) {
       // an ordinary click and is delivered.
       if (wasMoving) return;
     }
-    HWND hit = HitTest(top, screen);
-    SetPointerWindow(s, hit);
-    if (down && hit) {
-      HWND root = GetRootWindow(hit);
-      if (root != s.active && !InputInternal::IsDisabledForInput(root) &&
-          !(GetWindowLong(root, GWL_EXSTYLE) & WS_EX_NOACTIVATE))
-        activate = root;
+    int b = static_cast<int>(button);
+    if (!down && s.swallowRelease[b]) {
+      s.swallowRelease[b] = false;
+      return;
     }
-    HWND target = s.capture ? s.capture : hit;
-    if (target && !InputInternal::IsDisabledForInput(target)) {
+    HWND hit = HitTest(top, screen);
+    // A button outside `top` comes from a pointer grab (a popup's, or X's own between a
+    // press and its release): it belongs to whichever window of this program lies under
+    // the point, if any, as on Windows.
+    if (!hit) hit = WindowFromPoint(screen);
+    SetPointerWindow(s, hit);
+    bool consume = false;
+    if (down) {
+      HWND root = hit ? GetRootWindow(hit) : nullptr;
+      outside = WindowsWithoutActivation(root, nullptr);
+      if (root != s.active) {
+        OutsidePress rule = s.active ? GetOutsidePress(s.active) : OutsidePress::Activate;
+        if (root && !InputInternal::IsDisabledForInput(root) && !TakesNoActivation(root))
+          activate = root;
+        else if (s.active && !s.capture && (!root || rule != OutsidePress::Activate))
+          deactivate = true;  // a press on another program, or a popup's dismissal
+        consume = rule == OutsidePress::Consume;
+      }
+    }
+    if (consume) {
+      s.swallowRelease[b] = true;
+    } else if (HWND target = s.capture ? s.capture : hit;
+               target && !InputInternal::IsDisabledForInput(target)) {
       static constexpr UINT kDown[] = {0, WM_LBUTTONDOWN, WM_MBUTTONDOWN, WM_RBUTTONDOWN};
       static constexpr UINT kUp[] = {0, WM_LBUTTONUP, WM_MBUTTONUP, WM_RBUTTONUP};
       static constexpr UINT kDouble[] = {0, WM_LBUTTONDBLCLK, WM_MBUTTONDBLCLK, WM_RBUTTONDBLCLK};
-      int b = static_cast<int>(button);
       UINT message = down ? kDown[b] : kUp[b];
       if (down) {
         uint64_t now = Clock::NowMs();
@@ -281,7 +325,11 @@ void MouseButton(HWND top, Button button, bool down, int x, int y) {
       PostInput(s, target, message, MouseFlags(s), ClientLParam(target, screen));
     }
   }
-  if (activate) InputInternal::Activate(activate, WA_CLICKACTIVE);
+  SendOutsidePress(outside, 0);
+  if (activate)
+    InputInternal::Activate(activate, WA_CLICKACTIVE);
+  else if (deactivate)
+    InputInternal::Activate(nullptr, WA_INACTIVE);
 }
 
 void MouseWheel(HWND top, int notches, bool flipped, int x, int y) {
@@ -442,6 +490,7 @@ void BeginMoveTracking(HWND hwnd, POINT screen) {
 }
 
 void Activate(HWND hwnd, WPARAM how) {
+  if (hwnd && TakesNoActivation(hwnd)) return;
   HWND old, focus;
   {
     std::lock_guard lock(S().mutex);
@@ -450,15 +499,28 @@ void Activate(HWND hwnd, WPARAM how) {
     S().active = hwnd;
     focus = S().focus;
   }
+  UpdatePointerGrab();
   if (old && IsWindow(old)) {
     SendMessage(old, WM_NCACTIVATE, 0, 0);
     SendMessage(old, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(hwnd));
+    SendOutsidePress(WindowsWithoutActivation(nullptr, old), 1);
   }
   if (focus && (!hwnd || GetRootWindow(focus) != hwnd)) SetFocus(nullptr);
   if (hwnd && IsWindow(hwnd)) {
     SendMessage(hwnd, WM_NCACTIVATE, 1, 0);
     SendMessage(hwnd, WM_ACTIVATE, how, reinterpret_cast<LPARAM>(old));
   }
+}
+
+void UpdatePointerGrab() {
+  HWND active = GetActiveWindow();
+  bool ownedPopup = false;
+  {
+    std::lock_guard lock(Reg().Lock());
+    WindowData* w = Reg().Find(active);
+    ownedPopup = w && !w->parent && w->owner && (w->style & WS_POPUP) && !w->destroying;
+  }
+  Backend::Get().SetPointerGrab(ownedPopup ? active : nullptr);
 }
 
 bool IsDisabledForInput(HWND hwnd) {
@@ -503,6 +565,7 @@ HWND SetFocus(HWND hwnd) {
   if (hwnd && !IsWindow(hwnd)) return nullptr;
   if (hwnd) {
     HWND root = GetRootWindow(hwnd);
+    if (TakesNoActivation(root)) return nullptr;  // never takes the focus
     if (GetActiveWindow() != root) InputInternal::Activate(root, WA_ACTIVE);
   }
   HWND old;

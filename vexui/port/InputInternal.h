@@ -22,8 +22,14 @@ bool MakeHoverMessage(MSG& msg);
 // A press on the caption (WM_NCLBUTTONDOWN with HTCAPTION): the move loop starts when the
 // pointer passes the drag threshold with the button held.
 void BeginMoveTracking(HWND hwnd, POINT screen);
-// Makes `hwnd` (or nothing) the active window, sending the activation messages.
+// Makes `hwnd` (or nothing) the active window, sending the activation messages; a window
+// shown without activation (WS_EX_NOACTIVATE) is never made active. The windows without
+// activation that the old active window owns get WM_VEX_OUTSIDEPRESS (1), and the pointer
+// grab follows the new active window.
 void Activate(HWND hwnd, WPARAM how);
+// Asks the backend to grab the pointer for the active window when it is an owned popup,
+// else to release it.
+void UpdatePointerGrab();
 bool IsDisabledForInput(HWND hwnd);
 }  // namespace InputInternal
 

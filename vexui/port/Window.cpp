@@ -88,6 +88,30 @@ void EnsureNative(HWND hwnd) {
   if (icon) Backend::Get().SetIcon(hwnd, *icon);
 }
 
+// Brings a top-level window's native window in line with the window: created when the
+// window is first shown with a size, placed, and shown only while the window is visible,
+// not minimised and not empty (X has no zero-size windows, so a window created with an
+// empty rectangle stays unmapped until a move gives it a size). `force` shows or hides it
+// also when the layer believes it already is (ShowWindow re-states it to the backend).
+void SyncNative(HWND hwnd, bool force) {
+  bool create, map, had, wasMapped;
+  RECT rect;
+  {
+    std::lock_guard lock(Reg().Lock());
+    WindowData* w = Reg().Find(hwnd);
+    if (!w || w->parent) return;
+    create = (w->style & WS_VISIBLE) && !IsRectEmpty(w->rect);
+    map = create && !(w->style & WS_MINIMIZE);
+    had = w->native;
+    wasMapped = w->mapped;
+    w->mapped = map;
+    rect = w->rect;
+  }
+  if (create) EnsureNative(hwnd);
+  if (!had && !create) return;
+  if (!IsRectEmpty(rect)) Backend::Get().MoveNative(hwnd, rect);
+  if (force || map != wasMapped) Backend::Get().ShowNative(hwnd, map);
+}
 
 void ComposeChildren(WindowData& parent, POINT offset, Surface& frame, const RECT& dirty) {
   for (HWND c : parent.children) {
@@ -237,7 +261,10 @@ bool DestroyWindow(HWND hwnd) {
   queue->ForgetWindow(hwnd);
   if (native) Backend::Get().DestroyNative(hwnd);
   if (parent && wasVisible) InvalidateRect(parent, &rect, true);
-  if (successor) InputInternal::Activate(successor, WA_ACTIVE);
+  if (successor)
+    InputInternal::Activate(successor, WA_ACTIVE);
+  else
+    InputInternal::UpdatePointerGrab();
   return true;
 }
 
@@ -323,11 +350,7 @@ bool ShowWindow(HWND hwnd, int cmd) {
     if (nowVisible && !isChild) Reg().RaiseTopLevel(hwnd);
   }
   if (wasVisible != nowVisible) SendMessage(hwnd, WM_SHOWWINDOW, nowVisible, 0);
-  if (!isChild) {
-    if (nowVisible) EnsureNative(hwnd);
-    Backend::Get().MoveNative(hwnd, newRect);
-    Backend::Get().ShowNative(hwnd, nowVisible && !nowMin);
-  }
+  if (!isChild) SyncNative(hwnd, true);
   if (sized)
     SendMessage(hwnd, WM_SIZE, sizeType,
                 MAKELPARAM(newRect.right - newRect.left, newRect.bottom - newRect.top));
@@ -451,6 +474,10 @@ void* RemoveProp(HWND hwnd, const std::wstring& name) {
 }
 
 bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+  constexpr UINT kNoChange = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER;
+  if ((flags & SWP_FRAMECHANGED) && (flags & kNoChange) == kNoChange &&
+      !(flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)))
+    return IsWindow(hwnd);  // only the frame, which the layer does not draw
   WINDOWPOS pos;
   {
     std::lock_guard lock(Reg().Lock());
@@ -493,7 +520,7 @@ bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     if (!sized) pos.flags |= SWP_NOSIZE;
   }
   if (!isChild) {
-    Backend::Get().MoveNative(hwnd, newRect);
+    SyncNative(hwnd, false);
     if (!(flags & SWP_NOZORDER) && insertAfter != HWND_BOTTOM) Backend::Get().RaiseNative(hwnd);
   }
   if (flags & SWP_SHOWWINDOW) ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
@@ -594,6 +621,33 @@ HWND WindowFromPoint(POINT screen) {
     return Reg().DeepestVisibleChild(w, p)->hwnd;
   }
   return nullptr;
+}
+
+HWND FindWindow(const wchar_t* className, const wchar_t* title) {
+  std::lock_guard lock(Reg().Lock());
+  auto tops = Reg().TopLevels();
+  for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+    WindowData* w = Reg().Find(*it);
+    if (!w || w->destroying) continue;
+    if (className && (!w->cls || w->cls->name != className)) continue;
+    if (title && w->text != title) continue;
+    return w->hwnd;
+  }
+  return nullptr;
+}
+
+bool SetOutsidePress(HWND popup, OutsidePress rule) {
+  std::lock_guard lock(Reg().Lock());
+  WindowData* w = Reg().Find(popup);
+  if (!w) return false;
+  w->outsidePress = rule;
+  return true;
+}
+
+OutsidePress GetOutsidePress(HWND hwnd) {
+  std::lock_guard lock(Reg().Lock());
+  WindowData* w = Reg().Find(hwnd);
+  return w ? w->outsidePress : OutsidePress::Activate;
 }
 
 bool InvalidateRect(HWND hwnd, const RECT* rect, bool) {

@@ -57,6 +57,12 @@ bool SetProp(HWND hwnd, const std::wstring& name, void* value);
 void* GetProp(HWND hwnd, const std::wstring& name);
 void* RemoveProp(HWND hwnd, const std::wstring& name);
 
+// A call that only re-applies the frame (SWP_FRAMECHANGED with no move, size, z-order or
+// visibility change) sends no WM_WINDOWPOSCHANGING or WM_WINDOWPOSCHANGED: the layer
+// draws no frames, and a window that re-applies its frame on WM_WINDOWPOSCHANGED must not
+// cause another one. A top-level window's native window is shown only while the window is
+// visible and has a size (X has no zero-size windows): one created with an empty rectangle
+// appears when a move gives it a size.
 bool SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 bool MoveWindow(HWND hwnd, int x, int y, int width, int height, bool repaint);
 bool GetWindowRect(HWND hwnd, RECT& rect);  // screen coordinates
@@ -71,6 +77,31 @@ RECT GetWorkArea(POINT screen);
 RECT GetWorkAreaOfWindow(HWND hwnd);
 // The window of this process under a screen point, deepest child first; null when none.
 HWND WindowFromPoint(POINT screen);
+// The topmost top-level or popup window of this process with that class name and title; a
+// null argument matches any. The main window finds its popups so, to close or hide them.
+HWND FindWindow(const wchar_t* className, const wchar_t* title);
+
+// Popups and presses outside them. While an owned popup (WS_POPUP with an owner) is the
+// active window, the backend grabs the pointer for it, so that a press anywhere on the
+// screen is seen: a press that hits none of this program's windows takes the activation
+// away (the popup gets WM_NCACTIVATE FALSE), as a click on another program does on
+// Windows. A press in another window of this program activates that window when it can
+// take the activation; what else happens is the active popup's rule below. Windows shown
+// without activation (WS_EX_NOACTIVATE) never become active or take the focus; they learn
+// of presses outside them and of their owner's deactivation from WM_VEX_OUTSIDEPRESS.
+enum class OutsidePress {
+  // Every window's rule: a press in a disabled window of this program (the owner of a
+  // modal window) is dropped and leaves the activation alone; a press in an enabled one
+  // is delivered to it.
+  Activate,
+  // The popup loses the activation to any press outside it, also in a disabled window,
+  // and the press then reaches the window under it as usual (a popup host, a drop-down).
+  PassOn,
+  // As PassOn, but the press and its release are consumed (a menu).
+  Consume,
+};
+bool SetOutsidePress(HWND popup, OutsidePress rule);
+OutsidePress GetOutsidePress(HWND hwnd);
 
 // Painting. The update region (its bounding rectangle) is kept under the registry lock, so
 // invalidation works from any thread; WM_PAINT is produced while it is not empty and no

@@ -16,6 +16,7 @@
 
 #include "vexui/port/PortTypes.h"
 #include "vexui/port/Surface.h"
+#include "vexui/port/Window.h"
 
 namespace VexUI::Port {
 
@@ -50,6 +51,8 @@ struct WindowData {
   std::map<std::wstring, void*> props;
   RECT update;            // update region, kept as its bounding rectangle
   bool native = false;    // a backend window exists
+  bool mapped = false;    // the backend window is shown
+  OutsidePress outsidePress = OutsidePress::Activate;
   bool destroying = false;
   std::vector<HWND> children;  // z-order: last is on top
   std::map<uintptr_t, WindowTimer> timers;

@@ -5,7 +5,10 @@
 // window framebuffer (no acceleration), with a 32-bit ARGB visual when a compositor runs and
 // otherwise an opaque window shaped with XShape from the alpha of the presented frame;
 // the window manager's move loop (_NET_WM_MOVERESIZE) or none when no window manager runs;
-// raising with _NET_ACTIVE_WINDOW; work areas; system cursors plus a drawn help cursor;
+// raising with _NET_ACTIVE_WINDOW; a pointer grab (XGrabPointer with owner_events) for the
+// active owned popup, so that presses on other programs' windows and the desktop reach it
+// while presses on this program's windows reach those; work areas; system cursors plus a
+// drawn help cursor;
 // text input and the input method only while an editor asks for them; waiting that wakes on
 // SDL events, on posts from other threads and at timer deadlines (through Wake); window
 // icons. Does not provide: child native windows (children are composed into their
@@ -56,6 +59,7 @@ class SdlBackend : public Backend {
   void Present(HWND hwnd, const Surface& frame, const RECT& dirty) override;
   bool BeginSystemMove(HWND hwnd, POINT screen) override;
   RECT GetWorkArea(POINT screen) override;
+  void SetPointerGrab(HWND hwnd) override;
   void SetCursor(CursorId cursor) override;
   void StartTextInput(HWND hwnd, const RECT& rect) override;
   void StopTextInput() override;
@@ -77,6 +81,9 @@ class SdlBackend : public Backend {
   bool HasWindowManager(::Display* display);
   void ApplyShape(Native& n, const Surface& frame);
   SDL_Cursor* HelpCursor();
+  void ApplyGrab();
+  bool OutsideGrabWindow(Uint32 windowId, int x, int y);
+  void DispatchGrabbed(const XEvent& x);
   void Dispatch(const SDL_Event& e);
 
   std::thread::id m_thread;
@@ -89,6 +96,11 @@ class SdlBackend : public Backend {
   std::map<HWND, Native> m_windows;  // UI thread
   std::map<CursorId, SDL_Cursor*> m_cursors;
   SDL_Cursor* m_helpCursor = nullptr;
+  // The pointer grab (UI thread): the popup it is wanted for, and the X window and display
+  // it is held on while X granted it (0 when none).
+  HWND m_grabWanted = nullptr;
+  ::Window m_grabbed = 0;
+  ::Display* m_grabDisplay = nullptr;
 };
 
 SdlBackend::~SdlBackend() {
@@ -174,17 +186,76 @@ bool SdlBackend::CreateNative(HWND hwnd, const NativeWindowInfo& info) {
 void SdlBackend::DestroyNative(HWND hwnd) {
   Native* n = Find(hwnd);
   if (!n) return;
+  if (hwnd == m_grabWanted) {
+    m_grabWanted = nullptr;
+    ApplyGrab();
+  }
   SDL_DestroyWindow(n->window);
   m_windows.erase(hwnd);
 }
 
 void SdlBackend::ShowNative(HWND hwnd, bool show) {
-  if (Native* n = Find(hwnd)) {
-    if (show)
-      SDL_ShowWindow(n->window);
-    else
-      SDL_HideWindow(n->window);
+  Native* n = Find(hwnd);
+  if (!n) return;
+  if (show) {
+    SDL_ShowWindow(n->window);  // waits until the window is mapped
+  } else {
+    // X ends a grab whose window stops being viewable; forget it so that showing the
+    // window again grabs anew.
+    if (m_grabbed && m_grabbed == n->xwindow) {
+      XUngrabPointer(m_grabDisplay, CurrentTime);
+      m_grabbed = 0;
+    }
+    SDL_HideWindow(n->window);
   }
+  if (hwnd == m_grabWanted) ApplyGrab();
+}
+
+void SdlBackend::SetPointerGrab(HWND hwnd) {
+  if (!OnUiThread()) return;
+  m_grabWanted = hwnd;
+  ApplyGrab();
+}
+
+void SdlBackend::ApplyGrab() {
+  Native* n = m_grabWanted ? Find(m_grabWanted) : nullptr;
+  ::Window target = n && (SDL_GetWindowFlags(n->window) & SDL_WINDOW_SHOWN) ? n->xwindow : 0;
+  if (target == m_grabbed) return;
+  if (m_grabbed) {
+    XUngrabPointer(m_grabDisplay, CurrentTime);
+    m_grabbed = 0;
+  }
+  if (target) {
+    if (!m_grabDisplay) m_grabDisplay = SdlDisplay(n->window, nullptr);
+    // owner_events True: presses on this program's windows are reported to those windows
+    // as usual; presses anywhere else are reported to the popup, outside its client area.
+    if (m_grabDisplay &&
+        XGrabPointer(m_grabDisplay, target, True, ButtonPressMask | ButtonReleaseMask,
+                     GrabModeAsync, GrabModeAsync, None, None, CurrentTime) == GrabSuccess)
+      m_grabbed = target;
+  }
+  if (m_grabDisplay) XFlush(m_grabDisplay);
+  // SDL drops button events outside a window's area; the raw X events carry them.
+  SDL_EventState(SDL_SYSWMEVENT, m_grabbed ? SDL_ENABLE : SDL_IGNORE);
+}
+
+bool SdlBackend::OutsideGrabWindow(Uint32 windowId, int x, int y) {
+  Native* n = m_grabWanted ? Find(m_grabWanted) : nullptr;
+  if (!m_grabbed || !n || SDL_GetWindowID(n->window) != windowId) return false;
+  int w, h;
+  SDL_GetWindowSize(n->window, &w, &h);
+  return x < 0 || y < 0 || x >= w || y >= h;
+}
+
+void SdlBackend::DispatchGrabbed(const XEvent& x) {
+  if ((x.type != ButtonPress && x.type != ButtonRelease) || !m_grabbed ||
+      x.xbutton.window != m_grabbed || x.xbutton.button < Button1 || x.xbutton.button > Button3)
+    return;
+  Native* n = Find(m_grabWanted);
+  if (!n || !OutsideGrabWindow(SDL_GetWindowID(n->window), x.xbutton.x, x.xbutton.y)) return;
+  // X numbers the buttons as Input does: 1 left, 2 middle, 3 right.
+  Input::MouseButton(m_grabWanted, static_cast<Input::Button>(x.xbutton.button),
+                     x.type == ButtonPress, x.xbutton.x, x.xbutton.y);
 }
 
 void SdlBackend::MoveNative(HWND hwnd, const RECT& r) {
@@ -409,6 +480,8 @@ void SdlBackend::Dispatch(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (e.button.button > SDL_BUTTON_RIGHT) break;
+      // Taken from the raw X event (DispatchGrabbed), whatever SDL made of it.
+      if (OutsideGrabWindow(e.button.windowID, e.button.x, e.button.y)) break;
       if (HWND h = FromWindowId(e.button.windowID))
         Input::MouseButton(h, static_cast<Input::Button>(e.button.button),
                            e.type == SDL_MOUSEBUTTONDOWN, e.button.x, e.button.y);
@@ -426,6 +499,10 @@ void SdlBackend::Dispatch(const SDL_Event& e) {
                    static_cast<UINT>(e.key.keysym.scancode));
       break;
     }
+    case SDL_SYSWMEVENT:
+      if (e.syswm.msg && e.syswm.msg->subsystem == SDL_SYSWM_X11)
+        DispatchGrabbed(e.syswm.msg->msg.x11.event);
+      break;
     case SDL_TEXTINPUT:
       Input::Text(FromWindowId(e.text.windowID), e.text.text);
       break;
