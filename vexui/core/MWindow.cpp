@@ -147,14 +147,11 @@ UINT MWindow::ShowModal(int cmdShow) {
       break;
     }
     // A posted WM_CLOSE carries the result (DoOK and its siblings); the loop sees it before
-    // the default procedure destroys the window.
-    if (msg.message == WM_CLOSE && msg.hwnd == hwnd) {
-      result = static_cast<UINT>(msg.wParam);
-      if (owner) {
-        Port::EnableWindow(owner, true);
-        Port::SetFocus(owner);
-      }
-    }
+    // the default procedure destroys the window. The owner stays disabled until the window
+    // is gone (a window may refuse to close, and a press on the owner must not reach it
+    // while a menu still closes): the layer hands the activation to the owner when its
+    // active popup goes, so nothing is gained by enabling it earlier.
+    if (msg.message == WM_CLOSE && msg.hwnd == hwnd) result = static_cast<UINT>(msg.wParam);
     if (!PreTranslateMessage(&msg)) {
       Port::TranslateMessage(msg);
       Port::DispatchMessage(msg);
