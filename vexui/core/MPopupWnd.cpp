@@ -3,6 +3,7 @@
 #include "vexui/core/MPopupWnd.h"
 
 #include "vexui/core/ControlNotify.h"
+#include "vexui/core/WindowHandlers.h"
 
 namespace VexUI {
 
@@ -14,33 +15,8 @@ MPopupWnd::~MPopupWnd() {
 }
 
 LRESULT MPopupWnd::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
-  CPoint point(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-  UINT flags = static_cast<UINT>(wParam);
   // The popup's own handler first; its result is ignored.
-  switch (msg) {
-    case WM_CREATE: OnCreate(reinterpret_cast<CREATESTRUCT*>(lParam)); break;
-    case WM_DESTROY: OnDestroy(); break;
-    case WM_SIZE: OnSize(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam)); break;
-    case WM_PAINT: OnPaint(); break;
-    case WM_CLOSE: OnClose(); break;
-    case WM_WINDOWPOSCHANGING: OnWindowPosChanging(reinterpret_cast<WINDOWPOS*>(lParam)); break;
-    case WM_WINDOWPOSCHANGED: OnWindowPosChanged(reinterpret_cast<WINDOWPOS*>(lParam)); break;
-    case WM_NCACTIVATE: OnNcActivate(static_cast<int>(wParam)); break;
-    case WM_TIMER: OnTimer(wParam); break;
-    case WM_MOUSEMOVE: OnMouseMove(flags, point); break;
-    case WM_MOUSEWHEEL:
-      OnMouseWheel(LOWORD(wParam), static_cast<short>(GET_WHEEL_DELTA_WPARAM(wParam)), point);
-      break;
-    case WM_LBUTTONDOWN: OnLButtonDown(flags, point); break;
-    case WM_LBUTTONUP: OnLButtonUp(flags, point); break;
-    case WM_LBUTTONDBLCLK: OnLButtonDblClk(flags, point); break;
-    case WM_RBUTTONDOWN: OnRButtonDown(flags, point); break;
-    case WM_RBUTTONUP: OnRButtonUp(flags, point); break;
-    case WM_RBUTTONDBLCLK: OnRButtonDblClk(flags, point); break;
-    case WM_MOUSEHOVER: OnMouseHover(wParam, lParam); break;
-    case WM_MOUSELEAVE: OnMouseLeave(wParam, lParam); break;
-    default: break;
-  }
+  CallWindowHandler(*this, msg, wParam, lParam);
   if (msg == WM_ERASEBKGND) return 1;
   if (msg == WM_VEX_CLOSE) return OnUserCloseWindow(wParam, lParam);
   if (LRESULT r = m_pm.OnWindowMessage(msg, wParam, lParam)) return r;

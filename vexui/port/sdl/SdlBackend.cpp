@@ -76,6 +76,7 @@ class SdlBackend : public Backend {
   };
   bool OnUiThread() const { return std::this_thread::get_id() == m_thread; }
   Native* Find(HWND hwnd);
+    bool popup = false;  // override-redirect
   HWND FromWindowId(Uint32 id);
   ::Display* SdlDisplay(SDL_Window* window, ::Window* xwindow);
   bool HasWindowManager(::Display* display);
@@ -183,6 +184,7 @@ bool SdlBackend::CreateNative(HWND hwnd, const NativeWindowInfo& info) {
   return true;
 }
 
+  n.popup = info.popup;
 void SdlBackend::DestroyNative(HWND hwnd) {
   Native* n = Find(hwnd);
   if (!n) return;
@@ -374,7 +376,9 @@ bool SdlBackend::HasWindowManager(::Display* d) {
 
 bool SdlBackend::BeginSystemMove(HWND hwnd, POINT screen) {
   Native* n = Find(hwnd);
-  if (!n) return false;
+  // The window manager does not move an override-redirect window (it never sees it), and
+  // ungrabbing would end an active popup's grab: the layer moves popups itself.
+  if (!n || n->popup) return false;
   ::Display* d = SdlDisplay(n->window, nullptr);
   if (!d || !HasWindowManager(d)) return false;
   // The window manager takes the pointer; the implicit grab of the press must go first.
@@ -461,9 +465,18 @@ void SdlBackend::StartTextInput(HWND hwnd, const RECT& rect) {
   if (!OnUiThread()) return;
   POINT o{rect.left, rect.top};
   ClientToScreen(hwnd, o);
-  RECT root;
-  GetWindowRect(GetRootWindow(hwnd), root);
-  SDL_Rect r{o.x - root.left, o.y - root.top, rect.right - rect.left, rect.bottom - rect.top};
+  // SDL places the candidate window relative to the window with the keyboard focus, which
+  // is not the editor's own window when the editor is a popup over a layered dialog.
+  int fx = 0, fy = 0;
+  if (SDL_Window* focus = SDL_GetKeyboardFocus()) {
+    SDL_GetWindowPosition(focus, &fx, &fy);
+  } else {
+    RECT root;
+    GetWindowRect(GetRootWindow(hwnd), root);
+    fx = root.left;
+    fy = root.top;
+  }
+  SDL_Rect r{o.x - fx, o.y - fy, rect.right - rect.left, rect.bottom - rect.top};
   SDL_SetTextInputRect(&r);
   SDL_StartTextInput();
 }
