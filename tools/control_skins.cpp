@@ -1,0 +1,267 @@
+// Writes the skin pictures of the standard controls into <skin folder>/controls/, one
+// strip of equal frames side by side per picture, following the program's art direction:
+// control surface #1C222C with border #2C3442, hover #242C38 with a brighter border,
+// pressed and checked in the accent #10A8FD, disabled #1A202A with #5A6170, glyphs in
+// #ADADAD (white on hover), 1-pixel borders, radius 6 for buttons.
+//
+// Every picture is one row of the table in main(): its file name, frame size, frame count
+// and the function that paints frame i. Adding a picture is adding a row. The output is
+// deterministic: Cairo paths only, no fonts.
+// Usage: control_skins <skin folder>
+#include <cairo.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The palette (RGB).
+constexpr unsigned kSurface = 0x1C222C;
+constexpr unsigned kBorder = 0x2C3442;
+constexpr unsigned kHoverSurface = 0x242C38;
+constexpr unsigned kHoverBorder = 0x4A5568;
+constexpr unsigned kAccent = 0x10A8FD;
+constexpr unsigned kAccentHover = 0x4CC0FF;
+constexpr unsigned kAccentPressed = 0x0A86CC;
+constexpr unsigned kDisabledSurface = 0x1A202A;
+constexpr unsigned kDisabledText = 0x5A6170;
+constexpr unsigned kGlyph = 0xADADAD;
+constexpr unsigned kWhite = 0xFFFFFF;
+constexpr unsigned kDanger = 0xFF5A5F;
+
+// The states of a four-frame strip, and of the checked half of an eight-frame one.
+enum State { kNormal = 0, kHover = 1, kPressed = 2, kDisabled = 3 };
+
+void Rgb(cairo_t* cr, unsigned rgb, double alpha = 1.0) {
+  cairo_set_source_rgba(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0,
+                        alpha);
+}
+
+void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+  cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+  cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+  cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+  cairo_close_path(cr);
+}
+
+// A filled shape with a 1-pixel border on pixel centres.
+void FillAndStroke(cairo_t* cr, unsigned fill, unsigned line) {
+  Rgb(cr, fill);
+  cairo_fill_preserve(cr);
+  cairo_set_line_width(cr, 1);
+  Rgb(cr, line);
+  cairo_stroke(cr);
+}
+
+// Face and border of a four-state control surface.
+struct Face {
+  unsigned fill, line;
+};
+Face SurfaceFace(int state) {
+  switch (state) {
+    case kHover: return {kHoverSurface, kHoverBorder};
+    case kPressed: return {kAccent, kAccentHover};
+    case kDisabled: return {kDisabledSurface, kBorder};
+    default: return {kSurface, kBorder};
+  }
+}
+// The glyph colour on a four-state face.
+unsigned GlyphColour(int state) {
+  return state == kHover || state == kPressed ? kWhite : state == kDisabled ? kDisabledText : kGlyph;
+}
+
+void Line(cairo_t* cr, double x0, double y0, double x1, double y1) {
+  cairo_move_to(cr, x0, y0);
+  cairo_line_to(cr, x1, y1);
+}
+
+// 2-pixel strokes with round caps and joins, as every glyph has.
+void GlyphPen(cairo_t* cr, unsigned rgb) {
+  Rgb(cr, rgb);
+  cairo_set_line_width(cr, 2);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+}
+
+// --- the pictures ---
+
+// Push button (9-slice, corner 10): a rounded face.
+void PushButton(cairo_t* cr, int state, int w, int h) {
+  Face f = SurfaceFace(state);
+  RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, 6);
+  FillAndStroke(cr, f.fill, f.line);
+}
+
+// The timer button (9-slice, corner 4): a flatter face whose pressed frame is darker.
+void TimerButton(cairo_t* cr, int state, int w, int h) {
+  Face f = SurfaceFace(state);
+  if (state == kPressed) f = {kAccentPressed, kAccent};
+  RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, 3);
+  FillAndStroke(cr, f.fill, f.line);
+}
+
+// A round image button with a "+" glyph (drawn unscaled).
+void AddButton(cairo_t* cr, int state, int w, int h) {
+  Face f = SurfaceFace(state);
+  cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 0.5, 0, 2 * M_PI);
+  FillAndStroke(cr, f.fill, f.line);
+  GlyphPen(cr, GlyphColour(state));
+  Line(cr, w / 2.0, 10, w / 2.0, h - 10);
+  Line(cr, 10, h / 2.0, w - 10, h / 2.0);
+  cairo_stroke(cr);
+}
+
+// Check box: frames 0-3 unchecked, 4-7 checked (a white tick on the accent).
+void CheckBox(cairo_t* cr, int frame, int w, int h) {
+  const int state = frame % 4;
+  const bool checked = frame >= 4;
+  Face f = SurfaceFace(state == kPressed && !checked ? kHover : state);
+  if (checked && state != kDisabled) f = {state == kHover ? kAccentHover : state == kPressed ? kAccentPressed : kAccent, kAccent};
+  RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, 3);
+  FillAndStroke(cr, f.fill, f.line);
+  if (!checked) return;
+  GlyphPen(cr, state == kDisabled ? kDisabledText : kWhite);
+  cairo_move_to(cr, w * 0.25, h * 0.5);
+  cairo_line_to(cr, w * 0.44, h * 0.69);
+  cairo_line_to(cr, w * 0.75, h * 0.31);
+  cairo_stroke(cr);
+}
+
+// Radio button: a ring, with an accent dot when checked.
+void RadioBox(cairo_t* cr, int frame, int w, int h) {
+  const int state = frame % 4;
+  const bool checked = frame >= 4;
+  Face f = SurfaceFace(state == kPressed ? kHover : state);
+  if (checked && state != kDisabled) f.line = state == kHover ? kAccentHover : kAccent;
+  cairo_arc(cr, w / 2.0, h / 2.0, w / 2.0 - 0.5, 0, 2 * M_PI);
+  FillAndStroke(cr, f.fill, f.line);
+  if (!checked && state != kPressed) return;
+  Rgb(cr, state == kDisabled ? kDisabledText : checked ? (state == kPressed ? kAccentPressed : kAccent) : kBorder);
+  cairo_arc(cr, w / 2.0, h / 2.0, w / 4.0, 0, 2 * M_PI);
+  cairo_fill(cr);
+}
+
+// A switch: a pill with a knob, left and grey when off, right on the accent when on.
+void Switch(cairo_t* cr, int state, int w, int h, bool on) {
+  unsigned track = on ? (state == kHover ? kAccentHover : kAccent) : (state == kHover ? kHoverSurface : kSurface);
+  unsigned line = on ? kAccent : (state == kHover ? kHoverBorder : kBorder);
+  unsigned knob = on ? kWhite : kGlyph;
+  if (state == kDisabled) {
+    track = kDisabledSurface;
+    line = kBorder;
+    knob = kDisabledText;
+  }
+  RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, (h - 1) / 2.0);
+  FillAndStroke(cr, track, line);
+  const double r = h / 2.0 - 3;
+  Rgb(cr, knob);
+  cairo_arc(cr, on ? w - 3 - r : 3 + r, h / 2.0, r, 0, 2 * M_PI);
+  cairo_fill(cr);
+}
+
+// The swatch that stands for "no colour": the surface crossed out in red.
+void NoColour(cairo_t* cr, int, int w, int h) {
+  RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, 3);
+  FillAndStroke(cr, kSurface, kBorder);
+  GlyphPen(cr, kDanger);
+  Line(cr, 5, h - 5, w - 5, 5);
+  cairo_stroke(cr);
+}
+
+// Icon button frames (9-slice, corner 20): transparent at rest, a soft round plate on
+// hover, the accent ring when selected or checked, dim when disabled.
+void IconButton(cairo_t* cr, int state, int w, int h) {
+  const double r = std::min(w, h) / 2.0 - 0.5;
+  RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, r);
+  switch (state) {
+    case kNormal: return;
+    case kHover: FillAndStroke(cr, kHoverSurface, kHoverBorder); return;
+    case kPressed: FillAndStroke(cr, kSurface, kAccent); return;
+    default: FillAndStroke(cr, kAccentPressed, kAccent); return;
+  }
+}
+
+// A lighting glyph for icon buttons (a sun, 24 x 24): grey, white on hover, accent when
+// selected, white on the checked plate.
+void LightGlyph(cairo_t* cr, int state, int w, int h) {
+  const unsigned colours[4] = {kGlyph, kWhite, kAccent, kWhite};
+  GlyphPen(cr, colours[state]);
+  const double cx = w / 2.0, cy = h / 2.0;
+  cairo_arc(cr, cx, cy, 4, 0, 2 * M_PI);
+  cairo_stroke(cr);
+  for (int i = 0; i < 8; ++i) {
+    const double a = i * M_PI / 4;
+    Line(cr, cx + 7 * std::cos(a), cy + 7 * std::sin(a), cx + 10 * std::cos(a), cy + 10 * std::sin(a));
+  }
+  cairo_stroke(cr);
+}
+
+// The help icon (stretched over the control): a ring with a question mark.
+void HelpIcon(cairo_t* cr, int, int w, int h) {
+  const double cx = w / 2.0, cy = h / 2.0;
+  cairo_arc(cr, cx, cy, w / 2.0 - 1.5, 0, 2 * M_PI);
+  GlyphPen(cr, kGlyph);
+  cairo_stroke(cr);
+  cairo_arc(cr, cx, cy - 2.5, 3.5, M_PI, 2.25 * M_PI);
+  cairo_line_to(cr, cx, cy + 2.5);
+  cairo_stroke(cr);
+  cairo_arc(cr, cx, cy + 6, 1.2, 0, 2 * M_PI);
+  cairo_fill(cr);
+}
+
+struct Picture {
+  const char* name;
+  int frameWidth, frameHeight, frames;
+  std::function<void(cairo_t*, int frame, int w, int h)> paint;
+};
+
+bool Write(const std::string& folder, const Picture& p) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, p.frameWidth * p.frames, p.frameHeight);
+  for (int i = 0; i < p.frames; ++i) {
+    cairo_t* cr = cairo_create(s);
+    cairo_rectangle(cr, i * p.frameWidth, 0, p.frameWidth, p.frameHeight);
+    cairo_clip(cr);
+    cairo_translate(cr, i * p.frameWidth, 0);
+    p.paint(cr, i, p.frameWidth, p.frameHeight);
+    cairo_destroy(cr);
+  }
+  const std::string path = folder + "/" + p.name;
+  bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(s);
+  if (!ok) std::fprintf(stderr, "control_skins: cannot write %s\n", path.c_str());
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: control_skins <skin folder>\n");
+    return 2;
+  }
+  const std::string folder = std::string(argv[1]) + "/controls";
+  mkdir(argv[1], 0755);
+  mkdir(folder.c_str(), 0755);
+  const std::vector<Picture> pictures = {
+      {"button.png", 48, 32, 4, PushButton},
+      {"timer_button.png", 48, 32, 4, TimerButton},
+      {"image_add.png", 32, 32, 4, AddButton},
+      {"checkbox.png", 16, 16, 8, CheckBox},
+      {"radiobox.png", 16, 16, 8, RadioBox},
+      {"switch_on.png", 36, 20, 4, [](cairo_t* cr, int i, int w, int h) { Switch(cr, i, w, h, true); }},
+      {"switch_off.png", 36, 20, 4, [](cairo_t* cr, int i, int w, int h) { Switch(cr, i, w, h, false); }},
+      {"color_none.png", 24, 24, 1, NoColour},
+      {"icon_button.png", 44, 44, 4, IconButton},
+      {"icon_light.png", 24, 24, 4, LightGlyph},
+      {"help.png", 20, 20, 1, HelpIcon},
+  };
+  bool ok = true;
+  for (const Picture& p : pictures) ok = Write(folder, p) && ok;
+  return ok ? 0 : 1;
+}
