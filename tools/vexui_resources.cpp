@@ -19,9 +19,22 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-// Frame shades from left to right (or top to bottom): normal, hover, pressed, disabled.
-const double kShades[4][3] = {{0.55, 0.58, 0.62}, {0.70, 0.73, 0.78}, {0.40, 0.66, 0.99},
-                              {0.30, 0.30, 0.30}};
+// Frame colours (straight RGBA) in the order the bars use the frames, on the dark window
+// background: a faint track, a quiet grey thumb, a lighter one under the pointer, and the
+// accent for a horizontal thumb being dragged.
+struct Shade {
+  double r, g, b, a;
+};
+const Shade kTrack = {1, 1, 1, 0.08};
+const Shade kThumb = {0.35, 0.39, 0.45, 1};
+const Shade kThumbHover = {0.55, 0.59, 0.65, 1};
+const Shade kThumbDragged = {0.063, 0.659, 0.992, 1};  // #10A8FD
+const Shade kUnused = {0.17, 0.20, 0.26, 1};
+// Vertical: 0 track, 1 thumb under the pointer, 2 thumb (also dragged), 3 not used.
+const Shade kVerticalFrames[4] = {kTrack, kThumbHover, kThumb, kUnused};
+// Horizontal (its track is a line the bar draws): 0 not used, 1 thumb, 2 under the
+// pointer, 3 dragged.
+const Shade kHorizontalFrames[4] = {kTrack, kThumb, kThumbHover, kThumbDragged};
 
 void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
   cairo_new_sub_path(cr);
@@ -38,8 +51,8 @@ cairo_status_t Append(void* closure, const unsigned char* data, unsigned int len
   return CAIRO_STATUS_SUCCESS;
 }
 
-// A strip of four frames, each a rounded bar with a lighter rim, transparent around it.
-Bytes DrawStrip(int width, int height, bool sideBySide) {
+// A strip of four frames, each a flat rounded bar, transparent around it.
+Bytes DrawStrip(int width, int height, bool sideBySide, const Shade (&shades)[4]) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   cairo_t* cr = cairo_create(s);
   const int fw = sideBySide ? width / 4 : width, fh = sideBySide ? height : height / 4;
@@ -47,11 +60,8 @@ Bytes DrawStrip(int width, int height, bool sideBySide) {
     const double x = sideBySide ? i * fw : 0, y = sideBySide ? 0 : i * fh;
     const double radius = (sideBySide ? fw : fh) / 2.0 - 0.5;
     RoundedRect(cr, x + 0.5, y + 0.5, fw - 1, fh - 1, radius);
-    cairo_set_source_rgba(cr, kShades[i][0], kShades[i][1], kShades[i][2], 1.0);
-    cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 1);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.35);
-    cairo_stroke(cr);
+    cairo_set_source_rgba(cr, shades[i].r, shades[i].g, shades[i].b, shades[i].a);
+    cairo_fill(cr);
   }
   cairo_destroy(cr);
   Bytes png;
@@ -107,8 +117,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vexui_resources: %s could not be read\n", fontFile.c_str());
     return 1;
   }
-  const Bytes vertical = DrawStrip(28, 239, true);
-  const Bytes horizontal = DrawStrip(22, 20, false);
+  const Bytes vertical = DrawStrip(28, 239, true, kVerticalFrames);
+  const Bytes horizontal = DrawStrip(22, 20, false, kHorizontalFrames);
 
   std::string tmp = std::string(argv[1]) + ".tmp";
   std::FILE* out = std::fopen(tmp.c_str(), "w");

@@ -106,6 +106,7 @@ class MDialog : public MWindow, public MObject {
   void SetBackColor(COLORREF back, COLORREF border) { m_pm.SetBackColor(back, border); }
   void SetBackMode(int mode, int corner) { m_pm.SetBackMode(mode, corner); }
   int LoadBKImage(const std::wstring& path) { return m_pm.LoadBKImage(path); }
+  void SetScrollResID(UINT vertical, UINT horizontal) { m_pm.SetScrollResID(vertical, horizontal); }
   void SetMTimer(UINT periodMs) { m_pm.SetMTimer(periodMs); }
   void KillMTimer(UINT id) { m_pm.KillMTimer(id); }
   void KillMTimer() { m_pm.KillMTimer(); }

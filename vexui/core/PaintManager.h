@@ -152,6 +152,12 @@ class PaintManager : public RKTimer {
   void ClearTempFont() { m_fonts.Clear(); }
   // The family name text is drawn with: the global font's family, else the global name.
   std::wstring GetDrawFamily();
+  // The library resources the scroll bars take their strips from (Init sets 102 and 101);
+  // 0 makes a bar read its skin file instead.
+  void SetScrollResID(UINT vertical, UINT horizontal) {
+    m_vScrollImage = vertical;
+    m_hScrollImage = horizontal;
+  }
   UINT GetVScrollImageId() const { return m_vScrollImage; }
   UINT GetHScrollImageId() const { return m_hScrollImage; }
 
