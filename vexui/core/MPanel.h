@@ -38,8 +38,9 @@
 // The bars are children like any other: RemoveAllControl or RemoveControl destroys them
 // too, after which the panel must not be used.
 //
-// Threads: the window's thread; the children list is locked while walked (timer ticks
-// walk it too).
+// Threads: the window's thread, except OnControlUpdate, which a ticking child calls on the
+// timer thread: it only marks caches stale under the children lock and invalidates. Every
+// walk of the children list holds its lock.
 #pragma once
 
 #include <string>
