@@ -518,7 +518,10 @@ void UpdatePointerGrab() {
   {
     std::lock_guard lock(Reg().Lock());
     WindowData* w = Reg().Find(active);
-    ownedPopup = w && !w->parent && w->owner && (w->style & WS_POPUP) && !w->destroying;
+    // Only a popup that closes on a press outside it (a menu, a drop-down) grabs: a modal
+    // dialog keeps the pointer free for other programs and the window manager.
+    ownedPopup = w && !w->parent && w->owner && (w->style & WS_POPUP) && !w->destroying &&
+                 w->outsidePress != OutsidePress::Activate;
   }
   Backend::Get().SetPointerGrab(ownedPopup ? active : nullptr);
 }

@@ -637,10 +637,14 @@ HWND FindWindow(const wchar_t* className, const wchar_t* title) {
 }
 
 bool SetOutsidePress(HWND popup, OutsidePress rule) {
-  std::lock_guard lock(Reg().Lock());
-  WindowData* w = Reg().Find(popup);
-  if (!w) return false;
-  w->outsidePress = rule;
+  {
+    std::lock_guard lock(Reg().Lock());
+    WindowData* w = Reg().Find(popup);
+    if (!w) return false;
+    w->outsidePress = rule;
+  }
+  // The rule decides whether an active popup grabs the pointer.
+  InputInternal::UpdatePointerGrab();
   return true;
 }
 

@@ -53,10 +53,14 @@ class PopupRules : public ::testing::Test {
   HWND m_owner = nullptr;
 };
 
-TEST_F(PopupRules, ThePointerIsGrabbedWhileAnOwnedPopupIsActive) {
+TEST_F(PopupRules, ThePointerIsGrabbedWhileAPopupThatClosesOnOutsidePressesIsActive) {
   EXPECT_EQ(Grab(), nullptr);  // a window without an owner
   HWND popup = Popup();
   EXPECT_EQ(GetActiveWindow(), popup);
+  // An owned window that keeps its activation on outside presses (a modal dialog) leaves
+  // the pointer to other programs.
+  EXPECT_EQ(Grab(), nullptr);
+  SetOutsidePress(popup, OutsidePress::PassOn);
   EXPECT_EQ(Grab(), popup);
   // Hiding the active popup deactivates it, as on Windows, and ends the grab.
   PortRecorder::Clear();
