@@ -65,10 +65,11 @@ void DemoDialog::InitUI(const CRect&) {
 }
 
 LRESULT DemoDialog::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) {
-  if (m_section.notify) m_section.notify(*this, id, code, wParam, lParam);
   std::printf("notify id=%u code=%u wParam=%lu lParam=%ld\n", id, code,
               static_cast<unsigned long>(wParam), static_cast<long>(lParam));
   std::fflush(stdout);
+  // After the line: a section may open a modal menu here.
+  if (m_section.notify) m_section.notify(*this, id, code, wParam, lParam);
   return 0;
 }
 

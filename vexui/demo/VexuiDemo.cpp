@@ -23,7 +23,7 @@ using namespace VexUI;
 using namespace VexUI::Demo;
 
 int main(int argc, char** argv) {
-  const DemoSection* sections[] = {&kBasicsSection};
+  const DemoSection* sections[] = {&kBasicsSection, &kPopupsSection};
   const DemoSection* section = sections[0];
   if (argc == 3 && std::strcmp(argv[1], "--section") == 0) {
     section = nullptr;
