@@ -63,8 +63,15 @@ class Backend {
   // shown and applies it when it is.
   virtual void SetPointerGrab(HWND) {}
   virtual void SetCursor(CursorId) {}
+  // Text input and the input method, for the window with the keyboard focus; `rect`, in
+  // that window's client coordinates, is where the input method's candidate window goes.
+  // A call while text input runs only moves the candidate window (a composition going on
+  // is kept).
   virtual void StartTextInput(HWND, const RECT&) {}
   virtual void StopTextInput() {}
+  // The window system's clipboard text (UTF-8); false when there is none or no clipboard.
+  virtual bool SetClipboardText(const std::string&) { return false; }
+  virtual bool GetClipboardText(std::string&) { return false; }
   // Feeds native events that arrived into the input translation (UI thread).
   virtual void PumpEvents() {}
   // True when the thread's waits for messages must happen in the backend (SDL).

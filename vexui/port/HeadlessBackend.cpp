@@ -95,9 +95,37 @@ void HeadlessBackend::SetCursor(CursorId cursor) {
   m_cursor = cursor;
 }
 
-void HeadlessBackend::StartTextInput(HWND, const RECT&) {
+void HeadlessBackend::StartTextInput(HWND hwnd, const RECT& rect) {
   std::lock_guard lock(m_mutex);
   m_textInput = true;
+  m_textInputWindow = hwnd;
+  m_textInputRect = rect;
+}
+
+RECT HeadlessBackend::GetTextInputRect(HWND* hwnd) {
+  std::lock_guard lock(m_mutex);
+  if (hwnd) *hwnd = m_textInputWindow;
+  return m_textInputRect;
+}
+
+bool HeadlessBackend::SetClipboardText(const std::string& utf8) {
+  std::lock_guard lock(m_mutex);
+  m_clipboard = utf8;
+  m_hasClipboard = true;
+  return true;
+}
+
+bool HeadlessBackend::GetClipboardText(std::string& utf8) {
+  std::lock_guard lock(m_mutex);
+  if (!m_hasClipboard) return false;
+  utf8 = m_clipboard;
+  return true;
+}
+
+void HeadlessBackend::ClearClipboard() {
+  std::lock_guard lock(m_mutex);
+  m_clipboard.clear();
+  m_hasClipboard = false;
 }
 
 void HeadlessBackend::StopTextInput() {

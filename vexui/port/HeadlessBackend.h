@@ -7,6 +7,8 @@
 // popup with coordinates outside every window). Does not provide: a window manager
 // (so the layer moves windows itself), real waiting on native events (queues wait on their
 // own condition variables).
+//
+// The clipboard lives in memory: a paste reads what the process copied last.
 #pragma once
 
 #include <map>
@@ -36,6 +38,8 @@ class HeadlessBackend : public Backend {
   void SetIcon(HWND hwnd, const Surface& icon) override;
   void StartTextInput(HWND hwnd, const RECT& rect) override;
   void StopTextInput() override;
+  bool SetClipboardText(const std::string& utf8) override;
+  bool GetClipboardText(std::string& utf8) override;
 
   // Inspection for tests.
   static HeadlessBackend* Active();  // null when another backend runs
@@ -51,6 +55,11 @@ class HeadlessBackend : public Backend {
   SIZE GetIconSize(HWND hwnd);
   CursorId GetCursor();
   bool IsTextInputActive();
+  // Where the last StartTextInput put the candidate window: the window and its rectangle
+  // in that window's client coordinates.
+  RECT GetTextInputRect(HWND* hwnd = nullptr);
+  // Empties the in-memory clipboard.
+  void ClearClipboard();
 
  private:
   struct Native {
@@ -65,6 +74,10 @@ class HeadlessBackend : public Backend {
   RECT m_workArea{0, 0, 1920, 1040};
   CursorId m_cursor = CursorId::Arrow;
   bool m_textInput = false;
+  HWND m_textInputWindow = nullptr;
+  RECT m_textInputRect;
+  bool m_hasClipboard = false;
+  std::string m_clipboard;
   HWND m_grab = nullptr;
   std::string m_saveFolder;
   int m_savedFrames = 0;

@@ -2,11 +2,13 @@
 // hover-tracking and key-state functions of Window.h.
 #include "vexui/port/Input.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <vector>
 
 #include "vexui/port/Clock.h"
+#include "vexui/port/EditMessages.h"
 #include "vexui/port/InputInternal.h"
 #include "vexui/port/MessageQueue.h"
 #include "vexui/port/StringConv.h"
@@ -232,6 +234,33 @@ void SendOutsidePress(const std::vector<HWND>& windows, WPARAM why) {
   for (HWND h : windows) SendMessage(h, WM_VEX_OUTSIDEPRESS, why, 0);
 }
 
+// The input method's composition. `mutex` guards the members; it is taken after the input
+// lock and never held while a window procedure runs.
+struct ImeState {
+  std::mutex mutex;
+  bool composing = false;
+  std::wstring text;
+  int cursor = 0;
+};
+
+ImeState& Ime() {
+  static ImeState* state = new ImeState;  // lives until the process ends
+  return *state;
+}
+
+// Ends a running composition: the focus window learns of it before any result character.
+void EndComposition(const InputState& s, HWND target) {
+  ImeState& ime = Ime();
+  {
+    std::lock_guard lock(ime.mutex);
+    if (!ime.composing) return;
+    ime.composing = false;
+    ime.text.clear();
+    ime.cursor = 0;
+  }
+  if (target) PostInput(s, target, WM_IME_ENDCOMPOSITION, 0, 0);
+}
+
 }  // namespace
 
 namespace Input {
@@ -378,8 +407,41 @@ void Text(HWND top, const std::string& utf8) {
   InputState& s = S();
   std::lock_guard lock(s.mutex);
   HWND target = s.focus ? s.focus : s.active;
+  EndComposition(s, target);
   if (!target || InputInternal::IsDisabledForInput(target)) return;
   for (wchar_t c : WideFromUtf8(utf8)) PostInput(s, target, WM_CHAR, static_cast<WPARAM>(c), 1);
+}
+
+void Composition(HWND top, const std::string& utf8, int cursor) {
+  (void)top;
+  InputState& s = S();
+  std::lock_guard lock(s.mutex);
+  HWND target = s.focus ? s.focus : s.active;
+  if (utf8.empty()) {
+    EndComposition(s, target);
+    return;
+  }
+  ImeState& ime = Ime();
+  bool starts;
+  {
+    std::lock_guard imeLock(ime.mutex);
+    starts = !ime.composing;
+    ime.composing = true;
+    ime.text = WideFromUtf8(utf8);
+    ime.cursor = std::clamp(cursor, 0, static_cast<int>(ime.text.size()));
+  }
+  if (!target || InputInternal::IsDisabledForInput(target)) return;
+  if (starts) PostInput(s, target, WM_IME_STARTCOMPOSITION, 0, 0);
+  PostInput(s, target, WM_IME_COMPOSITION, 0, GCS_COMPSTR | GCS_CURSORPOS);
+}
+
+bool GetComposition(std::wstring& text, int& cursor) {
+  ImeState& ime = Ime();
+  std::lock_guard lock(ime.mutex);
+  if (!ime.composing) return false;
+  text = ime.text;
+  cursor = ime.cursor;
+  return true;
 }
 
 void FocusChanged(HWND top, bool gained) {

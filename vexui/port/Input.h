@@ -28,7 +28,19 @@ void MouseWheel(HWND top, int notches, bool flipped, int x, int y);
 void MouseLeave(HWND top);
 // `vk` may be a side-specific modifier (VK_LSHIFT ...); messages carry the generic code.
 void Key(HWND top, UINT vk, bool down, bool repeat = false, UINT scanCode = 0);
+// Typed text: WM_CHAR per character to the focus window. During a composition it is the
+// composition's result: WM_IME_ENDCOMPOSITION goes first, so the result is inserted once,
+// by its characters.
 void Text(HWND top, const std::string& utf8);
+// The input method's composition changed: `utf8` is the text being composed and `cursor`
+// the caret in it, in characters. The first one of a composition sends
+// WM_IME_STARTCOMPOSITION, each one WM_IME_COMPOSITION (GCS_COMPSTR | GCS_CURSORPOS) to
+// the focus window; an empty text ends the composition without a result
+// (WM_IME_ENDCOMPOSITION).
+void Composition(HWND top, const std::string& utf8, int cursor);
+// The composition as it is now, asked on WM_IME_COMPOSITION (the message says only that it
+// changed, as on Windows); false when none runs.
+bool GetComposition(std::wstring& text, int& cursor);
 void FocusChanged(HWND top, bool gained);
 // The window manager's close button.
 void CloseRequest(HWND top);

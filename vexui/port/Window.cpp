@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "vexui/port/EditControl.h"
 #include "vexui/port/InputInternal.h"
 #include "vexui/port/MessageQueue.h"
 #include "vexui/port/Surface.h"
@@ -41,8 +42,8 @@ ATOM AddClass(const WNDCLASS& cls, bool system) {
                         system);
 }
 
-// The system classes the toolkit superclasses. Their own behaviour is that of the default
-// procedure until the editors that use them supply theirs; the tooltip has its own.
+// The system classes the toolkit superclasses. "Static" and "Button" behave as the default
+// procedure; the editor and the tooltip have their own.
 LRESULT SystemClassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProc(hwnd, msg, wParam, lParam);
 }
@@ -52,7 +53,7 @@ void EnsureSystemClasses() {
     static const struct {
       const wchar_t* name;
       WNDPROC proc;
-    } kSystemClasses[] = {{L"Edit", SystemClassProc},
+    } kSystemClasses[] = {{L"Edit", EditControl::Proc},
                           {L"Static", SystemClassProc},
                           {L"Button", SystemClassProc},
                           {L"tooltips_class32", TooltipProc}};

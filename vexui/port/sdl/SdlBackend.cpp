@@ -9,7 +9,8 @@
 // active owned popup, so that presses on other programs' windows and the desktop reach it
 // while presses on this program's windows reach those; work areas; system cursors plus a
 // drawn help cursor;
-// text input and the input method only while an editor asks for them; waiting that wakes on
+// text input and the input method only while an editor asks for them, with the candidate
+// window at the editor's caret; the X clipboard for text; waiting that wakes on
 // SDL events, on posts from other threads and at timer deadlines (through Wake); window
 // icons. Does not provide: child native windows (children are composed into their
 // top-level window's frame by the layer), drag and drop.
@@ -63,6 +64,8 @@ class SdlBackend : public Backend {
   void SetCursor(CursorId cursor) override;
   void StartTextInput(HWND hwnd, const RECT& rect) override;
   void StopTextInput() override;
+  bool SetClipboardText(const std::string& utf8) override;
+  bool GetClipboardText(std::string& utf8) override;
   void PumpEvents() override;
   bool WaitsOnThread(std::thread::id thread) const override { return thread == m_thread; }
   void WaitEvents() override;
@@ -73,10 +76,10 @@ class SdlBackend : public Backend {
     SDL_Window* window = nullptr;
     ::Window xwindow = 0;
     bool shaped = false;
+    bool popup = false;  // override-redirect
   };
   bool OnUiThread() const { return std::this_thread::get_id() == m_thread; }
   Native* Find(HWND hwnd);
-    bool popup = false;  // override-redirect
   HWND FromWindowId(Uint32 id);
   ::Display* SdlDisplay(SDL_Window* window, ::Window* xwindow);
   bool HasWindowManager(::Display* display);
@@ -121,6 +124,8 @@ bool SdlBackend::Start() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  // Compositions longer than 32 bytes (a few Chinese syllables) arrive whole.
+  SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
   m_display = XOpenDisplay(nullptr);
   if (!m_display) return false;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
@@ -179,12 +184,12 @@ bool SdlBackend::CreateNative(HWND hwnd, const NativeWindowInfo& info) {
   if (!w) return false;
   Native n;
   n.window = w;
+  n.popup = info.popup;
   SdlDisplay(w, &n.xwindow);
   m_windows[hwnd] = n;
   return true;
 }
 
-  n.popup = info.popup;
 void SdlBackend::DestroyNative(HWND hwnd) {
   Native* n = Find(hwnd);
   if (!n) return;
@@ -478,7 +483,21 @@ void SdlBackend::StartTextInput(HWND hwnd, const RECT& rect) {
   }
   SDL_Rect r{o.x - fx, o.y - fy, rect.right - rect.left, rect.bottom - rect.top};
   SDL_SetTextInputRect(&r);
-  SDL_StartTextInput();
+  // Starting again would reset the input method and lose a composition going on.
+  if (!SDL_IsTextInputActive()) SDL_StartTextInput();
+}
+
+bool SdlBackend::SetClipboardText(const std::string& utf8) {
+  return OnUiThread() && SDL_SetClipboardText(utf8.c_str()) == 0;
+}
+
+bool SdlBackend::GetClipboardText(std::string& utf8) {
+  if (!OnUiThread() || !SDL_HasClipboardText()) return false;
+  char* text = SDL_GetClipboardText();
+  if (!text) return false;
+  utf8 = text;
+  SDL_free(text);
+  return true;
 }
 
 void SdlBackend::StopTextInput() {
@@ -518,6 +537,14 @@ void SdlBackend::Dispatch(const SDL_Event& e) {
       break;
     case SDL_TEXTINPUT:
       Input::Text(FromWindowId(e.text.windowID), e.text.text);
+      break;
+    case SDL_TEXTEDITING:
+      Input::Composition(FromWindowId(e.edit.windowID), e.edit.text, e.edit.start);
+      break;
+    case SDL_TEXTEDITING_EXT:
+      Input::Composition(FromWindowId(e.editExt.windowID), e.editExt.text ? e.editExt.text : "",
+                         e.editExt.start);
+      SDL_free(e.editExt.text);
       break;
     case SDL_WINDOWEVENT: {
       HWND h = FromWindowId(e.window.windowID);
