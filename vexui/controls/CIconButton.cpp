@@ -34,6 +34,11 @@ CIconButton::CIconButton(MObject* parent, UINT id, const CRect& rect, const wcha
 
 CIconButton::~CIconButton() = default;
 
+void CIconButton::SetControlEnabled(int enabled) {
+  MControlFont::SetControlEnabled(enabled);
+  m_state = enabled ? kPushNormal : kPushDisabled;
+}
+
 int CIconButton::OnControlMouseMove(UINT, const CPoint& point) {
   if (!m_bEnabled) return 0;
   const bool inside = m_rect.PtInRect(point);

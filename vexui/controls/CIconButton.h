@@ -23,6 +23,7 @@ class CIconButton : public MControlFont, public GroupedButton {
 
   const wchar_t* GetClassNameW() const override { return L"IconButton"; }
   void DrawControl(Surface& dc, const CRect& clip) override;
+  void SetControlEnabled(int enabled) override;
   int OnControlMouseMove(UINT flags, const CPoint& point) override;
   int OnControlLButtonDown(UINT flags, const CPoint& point) override;
   int OnControlLButtonUp(UINT flags, const CPoint& point) override;
