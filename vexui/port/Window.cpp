@@ -114,6 +114,22 @@ void SyncNative(HWND hwnd, bool force) {
   if (force || map != wasMapped) Backend::Get().ShowNative(hwnd, map);
 }
 
+// A hidden window that still holds the keyboard focus (itself or one of its children)
+// gives it to its parent, a popup to its owner, as on Windows: the focus window learns of
+// the loss (WM_KILLFOCUS) when it is already hidden, so a handler of that message that asks
+// finds it hidden.
+void MoveFocusOutOf(HWND hwnd) {
+  HWND focus = GetFocus(), to = nullptr;
+  {
+    std::lock_guard lock(Reg().Lock());
+    WindowData* w = Reg().Find(focus);
+    while (w && w->hwnd != hwnd) w = w->parent ? Reg().Find(w->parent) : nullptr;
+    if (!w) return;
+    to = w->parent ? w->parent : w->owner;
+  }
+  SetFocus(to && IsWindowVisible(to) ? to : nullptr);
+}
+
 void ComposeChildren(WindowData& parent, POINT offset, Surface& frame, const RECT& dirty) {
   for (HWND c : parent.children) {
     WindowData* child = Reg().Find(c);
@@ -365,6 +381,7 @@ bool ShowWindow(HWND hwnd, int cmd) {
       HWND owner = GetOwner(hwnd);
       InputInternal::Activate(owner && IsWindowVisible(owner) ? owner : nullptr, WA_ACTIVE);
     }
+    MoveFocusOutOf(hwnd);
   }
   if (activate) InputInternal::Activate(hwnd, WA_ACTIVE);
   return wasVisible;

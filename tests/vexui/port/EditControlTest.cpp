@@ -398,6 +398,39 @@ TEST_F(EditControlTest, ParentColoursReplaceTheSystemOnes) {
       << "the caret in the text colour";
 }
 
+// As on Windows, hiding the focused editor hides it first and then gives the focus to its
+// parent, so a handler of the focus loss finds the editor hidden.
+TEST_F(EditControlTest, HidingTheFocusedEditorMovesTheFocusAfterwards) {
+  HWND edit = Make(ES_AUTOHSCROLL);
+  bool visibleAtLoss = true;
+  PortRecorder::s_handler = [&](const RecordedMessage& m, LRESULT&) {
+    if (m.message == WM_COMMAND && HIWORD(m.wParam) == EN_KILLFOCUS)
+      visibleAtLoss = IsWindowVisible(edit);
+    return false;
+  };
+  ShowWindow(edit, SW_HIDE);
+  EXPECT_FALSE(visibleAtLoss);
+  EXPECT_EQ(GetFocus(), m_top);
+}
+
+// Over a layered dialog the editor is a popup owned by the dialog; it reports there.
+TEST_F(EditControlTest, PopupEditorReportsToItsOwner) {
+  HWND edit = CreateWindowEx(0, L"Edit", L"", WS_POPUP | ES_AUTOHSCROLL, 400, 300, 120, 24,
+                             m_top, nullptr, nullptr, nullptr);
+  ShowWindow(edit, SW_SHOWNOACTIVATE);
+  SetFocus(edit);
+  PortRecorder::Clear();
+  Run(T("ok"));
+  EXPECT_EQ(GetWindowText(edit), L"ok");
+  EXPECT_TRUE(HeadlessBackend::Active()->IsShown(edit));
+  int changes = 0;
+  for (const auto& m : PortRecorder::Filter({WM_COMMAND}))
+    changes += m.hwnd == m_top && HIWORD(m.wParam) == EN_CHANGE;
+  EXPECT_EQ(changes, 2);
+  Surface frame;
+  EXPECT_TRUE(HeadlessBackend::Active()->CopyFrame(edit, frame)) << "it presents its own frame";
+}
+
 // A parent that destroys the editor from a notification (an owner closing its field) must
 // not leave the editor touching itself afterwards.
 TEST_F(EditControlTest, ParentMayDestroyTheEditorInANotification) {
