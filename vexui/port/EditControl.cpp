@@ -165,6 +165,7 @@ int EditControl::BufferPos(int index) const {
 }
 
 int EditControl::ByteOf(int index) const {
+  if (m_byteOf.empty()) return 0;
   return m_byteOf[std::clamp(index, 0, static_cast<int>(m_byteOf.size()) - 1)];
 }
 
@@ -258,7 +259,8 @@ static PangoRectangle CaretInLayout(PangoLayout* layout, int byte) {
 RECT EditControl::CaretRect() {
   int index = m_composing ? m_buffer.SelStart() + m_compositionCursor
                           : DisplayIndex(m_buffer.Caret());
-  PangoRectangle c = CaretInLayout(Layout(), ByteOf(index));
+  PangoLayout* layout = Layout();  // before ByteOf: it brings the offsets up to date
+  PangoRectangle c = CaretInLayout(layout, ByteOf(index));
   POINT o = Origin();
   RECT format = FormatRect();
   int x = std::clamp(o.x + PANGO_PIXELS(c.x), static_cast<int>(format.left),
@@ -683,8 +685,9 @@ LRESULT EditControl::Handle(UINT msg, WPARAM wParam, LPARAM lParam) {
     case EM_POSFROMCHAR: {
       int pos = static_cast<int>(wParam);
       if (pos < 0 || pos >= m_buffer.Length()) return -1;
+      PangoLayout* layout = Layout();  // before ByteOf: it brings the offsets up to date
       PangoRectangle r;
-      pango_layout_index_to_pos(Layout(), ByteOf(DisplayIndex(pos)), &r);
+      pango_layout_index_to_pos(layout, ByteOf(DisplayIndex(pos)), &r);
       POINT o = Origin();
       return MAKELPARAM(o.x + PANGO_PIXELS(r.x), o.y + PANGO_PIXELS(r.y));
     }
