@@ -6,58 +6,26 @@
 // while their editor is open.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "tests/support/ControlDialogTest.h"
 #include "tests/support/GoldenImage.h"
-#include "tests/support/PortRecorder.h"
-#include "tests/support/TempDir.h"
 #include "vexui/controls/CEditWindow.h"
 #include "vexui/controls/CEditWnd.h"
 #include "vexui/controls/MEdit.h"
 #include "vexui/core/ControlNotify.h"
-#include "vexui/core/MDialog.h"
 #include "vexui/core/MPanel.h"
 #include "vexui/core/MRender.h"
-#include "vexui/core/Manager.h"
 #include "vexui/port/Clipboard.h"
-#include "vexui/port/Clock.h"
 #include "vexui/port/Fonts.h"
 #include "vexui/port/HeadlessBackend.h"
 #include "vexui/port/Input.h"
 #include "vexui/port/VirtualKeys.h"
 
 using namespace VexUI;
-using Port::Input::Button;
 
 namespace {
-
-struct Note {
-  UINT id, code;
-};
-
-class EditDialog : public MDialog {
- public:
-  LRESULT OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override {
-    notes.push_back({id, code});
-    if (onNote) onNote(id, code);
-    (void)wParam;
-    (void)lParam;
-    return 0;
-  }
-  std::vector<UINT> Codes(UINT id) const {
-    std::vector<UINT> out;
-    for (const Note& n : notes)
-      if (n.id == id) out.push_back(n.code);
-    return out;
-  }
-  std::vector<Note> notes;
-  std::function<void(UINT, UINT)> onNote;
-};
 
 // Straight ARGB of a premultiplied pixel.
 uint32_t Straight(uint32_t p) {
@@ -81,84 +49,31 @@ int CountNear(const Surface& s, const CRect& rect, uint32_t rgb, int tolerance =
   return n;
 }
 
-class Edit : public ::testing::Test {
+class Edit : public ControlDialogTest {
  protected:
   static constexpr int kLeft = 100;
   static constexpr int kTop = 100;
 
   void SetUp() override {
-    PortRecorder::UseHeadless();
-    Port::Clock::Advance(10000);
+    ControlDialogTest::SetUp();
     if (auto* headless = Port::HeadlessBackend::Active()) headless->ClearClipboard();
     // The field's skin: four rounded frames (normal, hover, editing, disabled) and a
     // four-frame 16 x 16 icon.
-    std::string skins = m_temp.Sub("skins");
-    mkdir(skins.c_str(), 0755);
-    mkdir((skins + "/theme1").c_str(), 0755);
     Surface frames(96, 24);
     const uint32_t borders[4] = {0xFF5A6478, 0xFF8FA3C8, 0xFF2E9BFF, 0xFF3A3F4A};
     for (int i = 0; i < 4; ++i)
       MRender::DrawRoundRectange(frames, CRect(i * 24, 0, i * 24 + 24, 24), 4, 0xFF1B2330, borders[i], 1);
-    ASSERT_TRUE(frames.SavePng(skins + "/theme1/edit_bk.png"));
+    SaveSkin(frames, "edit_bk.png");
     Surface icon(64, 16);
     const uint32_t fills[4] = {0xFF9AA5B8, 0xFFFFFFFF, 0xFF2E9BFF, 0xFF555555};
     for (int i = 0; i < 4; ++i) MRender::DrawRoundRectange(icon, CRect(i * 16 + 3, 3, i * 16 + 13, 13), 5, fills[i], 0, 0);
-    ASSERT_TRUE(icon.SavePng(skins + "/theme1/edit_icon.png"));
-    Manager::SetProgramFolder(m_temp.WPath());
+    SaveSkin(icon, "edit_icon.png");
   }
-  void TearDown() override {
-    m_dlg.reset();
-    Pump();
-    Manager::SetProgramFolder(L"");
-  }
-  void Open(bool layered = false) {
-    m_dlg = std::make_unique<EditDialog>();
-    m_dlg->Create(nullptr, L"edit", WS_POPUP, 0, CRect(kLeft, kTop, kLeft + 400, kTop + 300));
-    ASSERT_TRUE(m_dlg->GetSafeHwnd());
-    if (layered) m_dlg->SetLayeredWindow(1);
-    m_dlg->ShowWindow(SW_SHOW);
-    Pump();
-  }
+  void Open(bool layered = false) { ControlDialogTest::Open(CRect(kLeft, kTop, kLeft + 400, kTop + 300), layered); }
   MEdit* Field(UINT id, const CRect& rect, const wchar_t* tip = L"Type here") {
     auto* e = static_cast<MEdit*>(m_dlg->CreateControl(L"MEdit", id, rect, tip, 1, 1));
     e->SetImage(L"edit_bk.png", 4);
     return e;
-  }
-  HWND Hwnd() { return m_dlg->GetSafeHwnd(); }
-  PaintManager& Pm() { return m_dlg->GetPaintManager(); }
-  void Pump() {
-    MSG msg;
-    while (Port::PeekMessage(msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) break;
-      if (m_dlg && Port::IsWindow(m_dlg->GetSafeHwnd()) && m_dlg->PreTranslateMessage(&msg)) continue;
-      Port::TranslateMessage(msg);
-      Port::DispatchMessage(msg);
-    }
-  }
-  void Press(int x, int y, bool down) {
-    Port::Input::MouseButton(Hwnd(), Button::Left, down, x, y);
-    Pump();
-  }
-  void Click(int x, int y) {
-    Port::Input::MouseMove(Hwnd(), x, y);
-    Pump();
-    Press(x, y, true);
-    Press(x, y, false);
-  }
-  void Type(const std::string& utf8) {
-    Port::Input::Text(Hwnd(), utf8);
-    Pump();
-  }
-  void Tap(UINT vk) {
-    Port::Input::Key(Hwnd(), vk, true);
-    Port::Input::Key(Hwnd(), vk, false);
-    Pump();
-  }
-  void Chord(UINT modifier, UINT vk) {
-    Port::Input::Key(Hwnd(), modifier, true);
-    Tap(vk);
-    Port::Input::Key(Hwnd(), modifier, false);
-    Pump();
   }
   static HWND EditorOf(MEdit* e) { return e->GetEditWindow() ? e->GetEditWindow()->GetSafeHwnd() : nullptr; }
   static bool EditorShown(MEdit* e) { return Port::IsWindowVisible(EditorOf(e)); }
@@ -168,14 +83,6 @@ class Edit : public ::testing::Test {
     Port::HeadlessBackend::Active()->CopyFrame(Hwnd(), s);
     return s;
   }
-  Surface Composed() {
-    Surface all(400, 300);
-    Pm().Compose(all, CRect(0, 0, 400, 300));
-    return all;
-  }
-
-  TempDir m_temp;
-  std::unique_ptr<EditDialog> m_dlg;
 };
 
 // --- the idle field ---
@@ -195,9 +102,7 @@ TEST_F(Edit, IdlePictures) {
   disabled->SetTitle(L"Disabled");
   disabled->SetEnabled(0);
   Surface all = Composed();
-  Surface out(220, 250);
-  out.CopyFrom(all, 0, 0, 0, 0, 220, 250);
-  EXPECT_TRUE(MatchesGolden(out, "edit_idle", 2));
+  EXPECT_TRUE(MatchesGolden(Composed(CRect(0, 0, 220, 250)), "edit_idle", 2));
   // The tip is grey, the text white, the disabled text grey again.
   EXPECT_GT(CountNear(all, CRect(18, 14, 200, 36), 0x808080, 30), 10);
   EXPECT_EQ(CountNear(all, CRect(18, 14, 200, 36), 0xFFFFFF, 30), 0);
@@ -400,6 +305,26 @@ TEST_F(Edit, ReadOnlyAndDisabledFieldsOpenNoEditor) {
   EXPECT_EQ(disabled->GetEditWindow(), nullptr);
   EXPECT_TRUE(m_dlg->Codes(2).empty());
   EXPECT_EQ(disabled->GetState(), MEdit::kDisabled);
+}
+
+TEST_F(Edit, OptionsThatShapeTheTyping) {
+  Open();
+  MEdit* swallowing = Field(1, CRect(10, 10, 210, 40));
+  swallowing->EnableCharMessage(0);
+  MEdit* lines = Field(2, CRect(10, 50, 210, 130));
+  lines->EnableMultLine(1);
+  EXPECT_EQ(lines->GetTextRect(), CRect(16, 55, 204, 125));
+  Click(50, 25);
+  Type("abc");
+  EXPECT_EQ(swallowing->GetEditText(), L"") << "characters are swallowed";
+  // A title set while the editor is open reaches the editor.
+  swallowing->SetTitle(L"set");
+  EXPECT_EQ(swallowing->GetEditText(), L"set");
+  Click(50, 90);
+  Type("one");
+  Tap(VK_RETURN);
+  Type("two");
+  EXPECT_EQ(lines->GetTitleEx(), L"one\r\ntwo");
 }
 
 // --- layered dialogs ---

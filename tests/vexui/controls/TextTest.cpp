@@ -4,48 +4,19 @@
 // MSpinButton driven by raw key and pointer events with its reports recorded.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
-#include <memory>
-#include <string>
 #include <vector>
 
+#include "tests/support/ControlDialogTest.h"
 #include "tests/support/GoldenImage.h"
-#include "tests/support/PortRecorder.h"
-#include "tests/support/TempDir.h"
 #include "vexui/controls/MSpinButton.h"
 #include "vexui/controls/MText.h"
 #include "vexui/core/ControlNotify.h"
-#include "vexui/core/MDialog.h"
 #include "vexui/core/MRender.h"
-#include "vexui/core/Manager.h"
-#include "vexui/port/Clock.h"
-#include "vexui/port/Input.h"
 #include "vexui/port/VirtualKeys.h"
 
 using namespace VexUI;
-using Port::Input::Button;
 
 namespace {
-
-struct Note {
-  UINT id, code;
-};
-
-class TextDialog : public MDialog {
- public:
-  LRESULT OnMessage(UINT id, UINT code, WPARAM, LPARAM) override {
-    notes.push_back({id, code});
-    return 0;
-  }
-  std::vector<UINT> Codes(UINT id) const {
-    std::vector<UINT> out;
-    for (const Note& n : notes)
-      if (n.id == id) out.push_back(n.code);
-    return out;
-  }
-  std::vector<Note> notes;
-};
 
 // Records the keys that reach it, to show which keys another control absorbed.
 class KeyProbe : public MControlFont {
@@ -59,64 +30,20 @@ class KeyProbe : public MControlFont {
   std::vector<UINT> keys;
 };
 
-class TextControls : public ::testing::Test {
+class TextControls : public ControlDialogTest {
  protected:
   void SetUp() override {
-    PortRecorder::UseHeadless();
-    Port::Clock::Advance(10000);
-    // A picture for the label's left edge and the spinner's arrows (4 frames each).
-    std::string skins = m_temp.Sub("skins");
-    mkdir(skins.c_str(), 0755);
-    mkdir((skins + "/theme1").c_str(), 0755);
+    ControlDialogTest::SetUp();
+    // A picture for the label's left edge.
     Surface dot(12, 12);
     MRender::DrawRoundRectange(dot, CRect(0, 0, 12, 12), 6, 0xFF2E9BFF, 0xFFFFFFFF, 1);
-    ASSERT_TRUE(dot.SavePng(skins + "/theme1/text_dot.png"));
-    Manager::SetProgramFolder(m_temp.WPath());
-    m_dlg = std::make_unique<TextDialog>();
-    m_dlg->Create(nullptr, L"text", WS_POPUP, 0, CRect(100, 100, 500, 400));
-    ASSERT_TRUE(m_dlg->GetSafeHwnd());
-    m_dlg->ShowWindow(SW_SHOW);
-    Pump();
-  }
-  void TearDown() override {
-    m_dlg.reset();
-    Pump();
-    Manager::SetProgramFolder(L"");
-  }
-  HWND Hwnd() { return m_dlg->GetSafeHwnd(); }
-  PaintManager& Pm() { return m_dlg->GetPaintManager(); }
-  void Pump() {
-    MSG msg;
-    while (Port::PeekMessage(msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) break;
-      if (m_dlg && Port::IsWindow(m_dlg->GetSafeHwnd()) && m_dlg->PreTranslateMessage(&msg)) continue;
-      Port::TranslateMessage(msg);
-      Port::DispatchMessage(msg);
-    }
-  }
-  void Click(int x, int y) {
-    Port::Input::MouseMove(Hwnd(), x, y);
-    Port::Input::MouseButton(Hwnd(), Button::Left, true, x, y);
-    Port::Input::MouseButton(Hwnd(), Button::Left, false, x, y);
-    Pump();
-  }
-  void Tap(UINT vk) {
-    Port::Input::Key(Hwnd(), vk, true);
-    Port::Input::Key(Hwnd(), vk, false);
-    Pump();
+    SaveSkin(dot, "text_dot.png");
+    Open(CRect(100, 100, 500, 400));
   }
   MText* Label(UINT id, const CRect& rect, const wchar_t* title) {
     auto* t = static_cast<MText*>(m_dlg->CreateControl(L"MText", id, rect, title, 1, 1));
     t->SetTextColor(0xFFFFFFFF);
     return t;
-  }
-  // The composed window, cut to `rect`.
-  Surface Picture(const CRect& rect) {
-    Surface all(400, 300);
-    Pm().Compose(all, CRect(0, 0, 400, 300));
-    Surface out(rect.Width(), rect.Height());
-    out.CopyFrom(all, rect.left, rect.top, 0, 0, rect.Width(), rect.Height());
-    return out;
   }
   static bool SamePixels(const Surface& a, const Surface& b) {
     for (int y = 0; y < a.Height(); ++y)
@@ -124,9 +51,6 @@ class TextControls : public ::testing::Test {
         if (a.GetPixel(x, y) != b.GetPixel(x, y)) return false;
     return true;
   }
-
-  TempDir m_temp;
-  std::unique_ptr<TextDialog> m_dlg;
 };
 
 // --- MText ---
@@ -145,12 +69,12 @@ TEST_F(TextControls, LabelPictures) {
   MText* lines = Label(7, CRect(10, 190, 130, 250), L"A label that wraps over several lines");
   lines->EnableMultiLine(1);
   lines->EnableVCenter(1);
-  EXPECT_TRUE(MatchesGolden(Picture(CRect(0, 0, 270, 260)), "text_labels", 2));
+  EXPECT_TRUE(MatchesGolden(Composed(CRect(0, 0, 270, 260)), "text_labels", 2));
 }
 
 TEST_F(TextControls, AMarkNotFoundAtOrAfterTheStartDrawsThePlainTitle) {
   Label(1, CRect(10, 10, 210, 34), L"Lighting on and on");
-  Surface plain = Picture(CRect(10, 10, 210, 34));
+  Surface plain = Composed(CRect(10, 10, 210, 34));
   MText* t = static_cast<MText*>(m_dlg->GetControl(1));
   struct {
     const wchar_t* mark;
@@ -164,7 +88,7 @@ TEST_F(TextControls, AMarkNotFoundAtOrAfterTheStartDrawsThePlainTitle) {
   };
   for (const auto& c : cases) {
     t->SetMarkText(c.mark, 0xFFED801B, c.start);
-    EXPECT_EQ(SamePixels(plain, Picture(CRect(10, 10, 210, 34))), c.same) << c.start;
+    EXPECT_EQ(SamePixels(plain, Composed(CRect(10, 10, 210, 34))), c.same) << c.start;
   }
 }
 
@@ -172,7 +96,7 @@ TEST_F(TextControls, LabelIsCreatedDisabledRedrawsOnlyOnChangeAndAbsorbsTheWheel
   MText* t = Label(1, CRect(10, 10, 110, 30), L"hello");
   EXPECT_EQ(t->IsEnabled(), 0);
   EXPECT_EQ(t->GetTitle(), L"hello");
-  Picture(CRect(0, 0, 1, 1));
+  Composed();
   ASSERT_EQ(t->GetUpdate(), 1);
   t->EnableShadow(0);  // unchanged
   t->SetMarkText(L"");
@@ -244,7 +168,7 @@ TEST_F(Spin, ArrowsWrapAndReportOnlyTheSpin) {
   Click(down.left + 2, down.top + 2);
   EXPECT_EQ(m_spin->GetValue(), 100);
   EXPECT_EQ(m_dlg->Codes(40), std::vector<UINT>(5, CN_SPIN_CHANGED));
-  for (const Note& n : m_dlg->notes) EXPECT_EQ(n.id, 40u);
+  for (const ControlNote& n : m_dlg->notes) EXPECT_EQ(n.id, 40u);
 }
 
 TEST_F(Spin, KeysAreIgnoredWithoutFocusAndTheRichSpinnerIsNotBuilt) {
