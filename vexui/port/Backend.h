@@ -57,10 +57,13 @@ class Backend {
   // layer then moves the window itself.
   virtual bool BeginSystemMove(HWND hwnd, POINT screen) = 0;
   virtual RECT GetWorkArea(POINT screen) = 0;
-  // While `hwnd` (the active owned popup) is not null, presses anywhere on the screen are
-  // delivered to it, those outside all of this program's windows with coordinates outside
-  // its client area; null ends that. The backend keeps the wish while the window is not
-  // shown and applies it when it is.
+  // While `hwnd` (the active popup that closes on an outside press) is not null, presses
+  // outside all of this program's windows (other programs, the desktop) are delivered to it
+  // with coordinates outside its client area, and their releases follow; presses on this
+  // program's windows reach those as usual; null ends that. The backend keeps the wish
+  // while the window is not shown and applies it when it is. The sdl backend watches raw
+  // button events rather than grabbing the pointer, so the window manager and other
+  // programs keep working while a menu is open.
   virtual void SetPointerGrab(HWND) {}
   virtual void SetCursor(CursorId) {}
   // Text input and the input method, for the window with the keyboard focus; `rect`, in

@@ -5,9 +5,9 @@
 // window framebuffer (no acceleration), with a 32-bit ARGB visual when a compositor runs and
 // otherwise an opaque window shaped with XShape from the alpha of the presented frame;
 // the window manager's move loop (_NET_WM_MOVERESIZE) or none when no window manager runs;
-// raising with _NET_ACTIVE_WINDOW; a pointer grab (XGrabPointer with owner_events) for the
-// active owned popup, so that presses on other programs' windows and the desktop reach it
-// while presses on this program's windows reach those; work areas; system cursors plus a
+// raising with _NET_ACTIVE_WINDOW; while a popup wants them, presses on other programs'
+// windows and the desktop, seen as XInput2 raw button events on the root window and
+// delivered to the popup at their point outside it; work areas; system cursors plus a
 // drawn help cursor;
 // text input and the input method only while an editor asks for them, with the candidate
 // window at the editor's caret; the X clipboard for text; waiting that wakes on
@@ -24,6 +24,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/shape.h>
 #include <cairo.h>
 
@@ -86,8 +87,8 @@ class SdlBackend : public Backend {
   void ApplyShape(Native& n, const Surface& frame);
   SDL_Cursor* HelpCursor();
   void ApplyGrab();
-  bool OutsideGrabWindow(Uint32 windowId, int x, int y);
-  void DispatchGrabbed(const XEvent& x);
+  static int WatchRawButtons(void* self, SDL_Event* e);
+  void DeliverOutsidePresses();
   void Dispatch(const SDL_Event& e);
 
   std::thread::id m_thread;
@@ -100,15 +101,24 @@ class SdlBackend : public Backend {
   std::map<HWND, Native> m_windows;  // UI thread
   std::map<CursorId, SDL_Cursor*> m_cursors;
   SDL_Cursor* m_helpCursor = nullptr;
-  // The pointer grab (UI thread): the popup it is wanted for, and the X window and display
-  // it is held on while X granted it (0 when none).
+  // Presses outside this program's windows (UI thread): the popup that wants them, and the
+  // raw button events seen since the last pump. No X pointer grab is taken: SDL ends every
+  // grab it did not ask for whenever the pointer enters one of its windows, and a grab's
+  // own crossing events would make that an endless fight.
+  struct RawButton {
+    int button;  // 1 left, 2 middle, 3 right
+    bool down;
+  };
   HWND m_grabWanted = nullptr;
-  ::Window m_grabbed = 0;
-  ::Display* m_grabDisplay = nullptr;
+  bool m_watching = false;
+  std::vector<RawButton> m_rawButtons;
+  unsigned m_outsideButtons = 0;  // bit per button pressed outside and not yet released
+  HWND m_releaseTop = nullptr;    // where those releases go once the popup is gone
 };
 
 SdlBackend::~SdlBackend() {
   m_alive = false;
+  SDL_DelEventWatch(WatchRawButtons, this);
   for (auto& [h, n] : m_windows) SDL_DestroyWindow(n.window);
   for (auto& [id, c] : m_cursors) SDL_FreeCursor(c);
   if (m_helpCursor) SDL_FreeCursor(m_helpCursor);
@@ -132,6 +142,7 @@ bool SdlBackend::Start() {
   // Text input (and the input method) runs only while an editor has the focus.
   SDL_StopTextInput();
   m_wakeEvent = SDL_RegisterEvents(1);
+  SDL_AddEventWatch(WatchRawButtons, this);
   // With a compositor, windows get a 32-bit visual so that per-pixel alpha reaches the
   // screen; without one they stay opaque and are shaped.
   int screen = DefaultScreen(m_display);
@@ -204,17 +215,10 @@ void SdlBackend::DestroyNative(HWND hwnd) {
 void SdlBackend::ShowNative(HWND hwnd, bool show) {
   Native* n = Find(hwnd);
   if (!n) return;
-  if (show) {
+  if (show)
     SDL_ShowWindow(n->window);  // waits until the window is mapped
-  } else {
-    // X ends a grab whose window stops being viewable; forget it so that showing the
-    // window again grabs anew.
-    if (m_grabbed && m_grabbed == n->xwindow) {
-      XUngrabPointer(m_grabDisplay, CurrentTime);
-      m_grabbed = 0;
-    }
+  else
     SDL_HideWindow(n->window);
-  }
   if (hwnd == m_grabWanted) ApplyGrab();
 }
 
@@ -226,43 +230,68 @@ void SdlBackend::SetPointerGrab(HWND hwnd) {
 
 void SdlBackend::ApplyGrab() {
   Native* n = m_grabWanted ? Find(m_grabWanted) : nullptr;
-  ::Window target = n && (SDL_GetWindowFlags(n->window) & SDL_WINDOW_SHOWN) ? n->xwindow : 0;
-  if (target == m_grabbed) return;
-  if (m_grabbed) {
-    XUngrabPointer(m_grabDisplay, CurrentTime);
-    m_grabbed = 0;
-  }
-  if (target) {
-    if (!m_grabDisplay) m_grabDisplay = SdlDisplay(n->window, nullptr);
-    // owner_events True: presses on this program's windows are reported to those windows
-    // as usual; presses anywhere else are reported to the popup, outside its client area.
-    if (m_grabDisplay &&
-        XGrabPointer(m_grabDisplay, target, True, ButtonPressMask | ButtonReleaseMask,
-                     GrabModeAsync, GrabModeAsync, None, None, CurrentTime) == GrabSuccess)
-      m_grabbed = target;
-  }
-  if (m_grabDisplay) XFlush(m_grabDisplay);
-  // SDL drops button events outside a window's area; the raw X events carry them.
-  SDL_EventState(SDL_SYSWMEVENT, m_grabbed ? SDL_ENABLE : SDL_IGNORE);
+  // Watching goes on after the popup went while a button pressed outside is still down, so
+  // that its release reaches the input state.
+  bool watch = (n && (SDL_GetWindowFlags(n->window) & SDL_WINDOW_SHOWN)) || m_outsideButtons;
+  if (watch == m_watching) return;
+  m_watching = watch;
+  if (!watch) m_rawButtons.clear();
+  // SDL selects the raw button events on the root window for itself; it hands them on
+  // only as window-system events.
+  SDL_EventState(SDL_SYSWMEVENT, watch ? SDL_ENABLE : SDL_IGNORE);
 }
 
-bool SdlBackend::OutsideGrabWindow(Uint32 windowId, int x, int y) {
-  Native* n = m_grabWanted ? Find(m_grabWanted) : nullptr;
-  if (!m_grabbed || !n || SDL_GetWindowID(n->window) != windowId) return false;
-  int w, h;
-  SDL_GetWindowSize(n->window, &w, &h);
-  return x < 0 || y < 0 || x >= w || y >= h;
+// An event watch runs while SDL still holds the raw event's data (it frees it once the
+// event is queued), so the button is read here; what it means is decided after the pump,
+// outside SDL's event handling, since delivering it runs window procedures.
+int SdlBackend::WatchRawButtons(void* self, SDL_Event* e) {
+  auto* b = static_cast<SdlBackend*>(self);
+  if (e->type != SDL_SYSWMEVENT || !b->m_watching || !e->syswm.msg ||
+      e->syswm.msg->subsystem != SDL_SYSWM_X11)
+    return 0;
+  const XEvent& x = e->syswm.msg->msg.x11.event;
+  if (x.type != GenericEvent || !x.xcookie.data ||
+      (x.xcookie.evtype != XI_RawButtonPress && x.xcookie.evtype != XI_RawButtonRelease))
+    return 0;
+  int button = static_cast<const XIRawEvent*>(x.xcookie.data)->detail;
+  if (button >= 1 && button <= 3)  // 4 to 7 are wheel steps
+    b->m_rawButtons.push_back(RawButton{button, x.xcookie.evtype == XI_RawButtonPress});
+  return 0;
 }
 
-void SdlBackend::DispatchGrabbed(const XEvent& x) {
-  if ((x.type != ButtonPress && x.type != ButtonRelease) || !m_grabbed ||
-      x.xbutton.window != m_grabbed || x.xbutton.button < Button1 || x.xbutton.button > Button3)
+void SdlBackend::DeliverOutsidePresses() {
+  if (m_rawButtons.empty()) return;
+  std::vector<RawButton> raw;
+  raw.swap(m_rawButtons);
+  ::Window root, child;
+  int rootX, rootY, winX, winY;
+  unsigned mask;
+  if (!XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &rootX, &rootY,
+                     &winX, &winY, &mask))
     return;
-  Native* n = Find(m_grabWanted);
-  if (!n || !OutsideGrabWindow(SDL_GetWindowID(n->window), x.xbutton.x, x.xbutton.y)) return;
-  // X numbers the buttons as Input does: 1 left, 2 middle, 3 right.
-  Input::MouseButton(m_grabWanted, static_cast<Input::Button>(x.xbutton.button),
-                     x.type == ButtonPress, x.xbutton.x, x.xbutton.y);
+  for (const RawButton& b : raw) {
+    unsigned bit = 1u << b.button;
+    HWND top = m_grabWanted && Find(m_grabWanted) ? m_grabWanted : nullptr;
+    if (b.down) {
+      // A press on one of this program's windows reaches it through SDL as usual.
+      if (!top || WindowFromPoint(POINT{rootX, rootY})) continue;
+      m_outsideButtons |= bit;
+      m_releaseTop = GetRootWindow(GetOwner(top) ? GetOwner(top) : top);
+    } else {
+      if (!(m_outsideButtons & bit)) continue;
+      m_outsideButtons &= ~bit;
+      // The popup usually closed at the press: the release goes to the input state
+      // through its owner, at a point outside every window, so it reaches no window.
+      if (!top) top = IsWindow(m_releaseTop) ? m_releaseTop : nullptr;
+      if (!top) continue;
+    }
+    // Delivered relative to the popup, at a point outside it, as under a Windows capture.
+    RECT r;
+    if (!GetWindowRect(top, r)) continue;
+    Input::MouseButton(top, static_cast<Input::Button>(b.button), b.down, rootX - r.left,
+                       rootY - r.top);
+  }
+  ApplyGrab();
 }
 
 void SdlBackend::MoveNative(HWND hwnd, const RECT& r) {
@@ -512,8 +541,6 @@ void SdlBackend::Dispatch(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (e.button.button > SDL_BUTTON_RIGHT) break;
-      // Taken from the raw X event (DispatchGrabbed), whatever SDL made of it.
-      if (OutsideGrabWindow(e.button.windowID, e.button.x, e.button.y)) break;
       if (HWND h = FromWindowId(e.button.windowID))
         Input::MouseButton(h, static_cast<Input::Button>(e.button.button),
                            e.type == SDL_MOUSEBUTTONDOWN, e.button.x, e.button.y);
@@ -531,10 +558,6 @@ void SdlBackend::Dispatch(const SDL_Event& e) {
                    static_cast<UINT>(e.key.keysym.scancode));
       break;
     }
-    case SDL_SYSWMEVENT:
-      if (e.syswm.msg && e.syswm.msg->subsystem == SDL_SYSWM_X11)
-        DispatchGrabbed(e.syswm.msg->msg.x11.event);
-      break;
     case SDL_TEXTINPUT:
       Input::Text(FromWindowId(e.text.windowID), e.text.text);
       break;
@@ -572,6 +595,7 @@ void SdlBackend::PumpEvents() {
   if (!OnUiThread()) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) Dispatch(e);
+  DeliverOutsidePresses();
   // Cleared only after the queue is drained: a wake-up event pushed meanwhile was either
   // consumed above (its post is visible to the caller's next look at the queue) or is still
   // waiting and ends the next wait at once.
