@@ -57,7 +57,7 @@ class CEditWindow : public NativeEditWindow {
   int m_bReadOnly = 0;
   int m_bNumberOnly = 0;
   int m_limit = 10;
-  // The documented default, 0xA1F1, is the GBK code of the black circle.
+  // The black circle (0xA1F1 in GBK).
   wchar_t m_passwordChar = 0x25CF;
   COLORREF m_back = 0xFDA810;
   COLORREF m_text = 0xFFFFFF;

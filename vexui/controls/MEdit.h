@@ -124,8 +124,8 @@ class MEdit : public MControlFont {
   int m_bNumberOnly = 0;
   int m_bCharMessage = 1;
   int m_limit = 120;
-  // The password character. The field's documented default, 0xA1F1, is the GBK code of
-  // the black circle; as a UTF-16 unit it would be an unrelated syllable.
+  // The password character: the black circle (0xA1F1 in GBK; a UTF-16 unit of that value
+  // would be an unrelated syllable).
   wchar_t m_passwordChar = 0x25CF;
   COLORREF m_editBack = 0x351806;
   int m_state = 0;

@@ -25,9 +25,10 @@ const bool g_registered = ControlFactory::Register(L"MSpinButton", MakeSpin) &&
                           ControlFactory::Register(L"CSpinButton", MakeNothing);
 
 constexpr uint32_t kTextColor = 0xFE050505;
+// The value is drawn near-black, so the field is light.
 constexpr uint32_t kFieldColor = 0xFFF4F4F4;
-constexpr uint32_t kBorderColor = 0xFF8A8A8A;
-constexpr uint32_t kArrowColor = 0xFF505050;
+constexpr uint32_t kBorderColor = 0xFF2C3442;
+constexpr uint32_t kArrowColor = 0xFF5A6170;
 constexpr int kDefaultArrowWidth = 14;
 
 // The digit of a main or keypad digit key, else -1.
@@ -162,7 +163,7 @@ void MSpinButton::DrawControl(Surface& dc, const CRect&) {
     if (GetImageInfo())
       DrawImageFrame(m_cache, all, m_bEnabled ? (m_bFocused ? 2 : 0) : 3, 4);
     else
-      MRender::DrawRoundRectange(m_cache, all, 3, kFieldColor,
+      MRender::DrawRoundRectange(m_cache, all, 6, kFieldColor,
                                  m_bFocused ? Manager::GetSelectColor() : kBorderColor, 1);
     int aw = ArrowWidth();
     // The arrows' own pictures, when the skin has them, cover these.

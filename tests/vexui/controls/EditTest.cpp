@@ -112,6 +112,53 @@ TEST_F(Edit, IdlePictures) {
   EXPECT_EQ(icon->GetTextRect().right, 210 - 8 - 16 - 6);
 }
 
+TEST_F(Edit, PointerStates) {
+  Open();
+  MEdit* e = Field(1, CRect(10, 10, 210, 40));
+  ASSERT_EQ(e->SetIconImage(L"edit_icon.png", 4), 1);
+  e->SetReadOnly(1);  // no editor, so the pointer alone decides the states
+  CRect icon = e->GetIconRect();
+  enum Step { kMove, kDown, kUp };
+  struct {
+    Step step;
+    int x, y;
+    int state, iconState;
+    std::vector<UINT> codes;
+  } steps[] = {
+      {kMove, 50, 25, 1, 0, {}},
+      {kMove, icon.left + 3, icon.top + 3, 1, 1, {}},
+      {kMove, 300, 200, 0, 0, {}},
+      {kMove, 50, 25, 1, 0, {}},
+      {kDown, 50, 25, MEdit::kEditing, 0, {CN_PRESSED}},
+      {kUp, 50, 25, 1, 0, {CN_CLICKED}},
+      {kMove, icon.left + 3, icon.top + 3, 1, 1, {}},
+      {kDown, icon.left + 3, icon.top + 3, 1, 2, {CN_TAB_PRESSED}},
+      {kUp, icon.left + 3, icon.top + 3, 1, 1, {CN_ICON_CLICKED}},
+      {kMove, 50, 25, 1, 0, {}},
+      {kDown, 50, 25, MEdit::kEditing, 0, {CN_PRESSED}},
+      {kMove, 300, 200, MEdit::kEditing, 0, {}},  // the press holds the pointer
+      {kUp, 300, 200, 0, 0, {}},                  // released outside: no click
+  };
+  int i = 0;
+  for (const auto& s : steps) {
+    SCOPED_TRACE(i++);
+    m_dlg->notes.clear();
+    if (s.step == kMove) {
+      Port::Input::MouseMove(Hwnd(), s.x, s.y);
+      Pump();
+    } else {
+      Press(s.x, s.y, s.step == kDown);
+    }
+    EXPECT_EQ(e->GetState(), s.state);
+    EXPECT_EQ(e->GetIconState(), s.iconState);
+    EXPECT_EQ(m_dlg->Codes(1), s.codes);
+  }
+  e->SetEnabled(0);
+  EXPECT_EQ(e->GetState(), MEdit::kDisabled);
+  e->SetEnabled(1);
+  EXPECT_EQ(e->GetState(), 0);
+}
+
 TEST_F(Edit, FontNamedArailResolvesToTheGlobalFontWhenMissing) {
   Open();
   MEdit* e = Field(1, CRect(10, 10, 210, 40));
