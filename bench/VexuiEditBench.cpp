@@ -1,9 +1,17 @@
 // The platform layer's editor alone: one typed character (or Backspace, so the text keeps
 // its length) from the raw event until the editor's frame is presented, on the headless
 // backend with a focused single-line editor holding a line of text.
+//
+// The same through a text field (MEdit) open in a dialog: the character's message, the
+// editor's change, the field's title, report and idle picture, the dialog's paint pass and
+// the presentation. The toolkit clock is manual there, so the pause after each paint (which
+// bounds the repaint rate, not the latency) is not counted.
 #include <benchmark/benchmark.h>
 
 #include "bench/VexuiBenchSupport.h"
+#include "vexui/controls/MEdit.h"
+#include "vexui/core/MDialog.h"
+#include "vexui/port/Clock.h"
 #include "vexui/port/EditMessages.h"
 #include "vexui/port/HeadlessBackend.h"
 #include "vexui/port/Input.h"
@@ -47,6 +55,50 @@ void BM_TypedCharacterToPresent(benchmark::State& state) {
   PumpPending();
 }
 BENCHMARK(BM_TypedCharacterToPresent)->Unit(benchmark::kMicrosecond);
+
+// Dispatches until the window presented another frame.
+bool PumpUntilPresented(HWND hwnd, int before) {
+  auto* headless = HeadlessBackend::Active();
+  for (int i = 0; i < 1000; ++i) {
+    PumpPending();
+    if (headless->GetPresentCount(hwnd) != before) return true;
+  }
+  return false;
+}
+
+void BM_TypedCharacterInTextFieldToPresent(benchmark::State& state) {
+  UseHeadless();
+  Clock::SetManual(true);
+  MDialog dialog;
+  dialog.Create(nullptr, L"edit", WS_POPUP, 0, CRect(0, 0, 640, 480));
+  dialog.ShowWindow(SW_SHOW);
+  HWND hwnd = dialog.GetSafeHwnd();
+  auto* field = static_cast<MEdit*>(dialog.CreateControl(L"MEdit", 1, CRect(20, 20, 320, 52), L"Type here", 1, 1));
+  field->SetTitle(L"Profile 1");
+  PumpPending();
+  field->ShowEdit();
+  PumpPending();
+  auto* headless = HeadlessBackend::Active();
+  bool type = true;
+  for (auto _ : state) {
+    int before = headless->GetPresentCount(hwnd);
+    if (type) {
+      Input::Text(hwnd, "a");
+    } else {
+      Input::Key(hwnd, VK_BACK, true);
+      Input::Key(hwnd, VK_BACK, false);
+    }
+    type = !type;
+    if (!PumpUntilPresented(hwnd, before)) {
+      state.SkipWithError("no frame presented");
+      break;
+    }
+  }
+  dialog.DestroyWindow();
+  PumpPending();
+  Clock::SetManual(false);
+}
+BENCHMARK(BM_TypedCharacterInTextFieldToPresent)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
