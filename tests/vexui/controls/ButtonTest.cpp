@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -619,6 +620,31 @@ TEST_F(TimerButtons, AClickJustBeforeTheEndIsTheOnlyReport) {
   Click(Inside(t));
   RunTo(start, 12000);
   EXPECT_EQ(TakeNotes(), (std::vector<Note>{N(99, CN_PRESSED), N(99, CN_CLICKED)}));
+  EXPECT_EQ(t->IsRunning(), 0);
+}
+
+// The clock moves on another thread, so the ticks redraw and report while the window's
+// thread paints and takes the pointer (for ThreadSanitizer's sake as much as for the count).
+TEST_F(TimerButtons, TicksRaceNeitherPaintingNorInputAndReportOnce) {
+  RecordingTimer* t = AddTimer(true);
+  const uint64_t start = Port::Clock::NowMs();
+  t->SetRun(1);
+  std::atomic<bool> done{false};
+  std::thread clock([&] {
+    for (int i = 0; i < 1200; ++i) {
+      Port::Clock::Advance(10);
+      std::this_thread::yield();
+    }
+    done = true;
+  });
+  for (int i = 0; !done; ++i) {
+    Port::Input::MouseMove(Hwnd(), i % 2 ? 20 : 200, 20);
+    Pump();
+  }
+  clock.join();
+  Pump();
+  EXPECT_GE(Port::Clock::NowMs(), start + 12000);
+  EXPECT_EQ(TakeNotes(), std::vector<Note>{N(99, CN_CLICKED)});
   EXPECT_EQ(t->IsRunning(), 0);
 }
 
