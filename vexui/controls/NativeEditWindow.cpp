@@ -74,14 +74,7 @@ void NativeEditWindow::SetFont(const Port::EditFont& font) {
   SendMessageW(WM_SETFONT, reinterpret_cast<WPARAM>(&font), 1);
 }
 
-void NativeEditWindow::Hide() {
-  HWND hwnd = m_hWnd;
-  if (!Port::IsWindow(hwnd)) return;
-  bool focused = Port::GetFocus() == hwnd;
-  HWND dialog = Port::GetParent(hwnd);
-  Port::ShowWindow(hwnd, SW_HIDE);
-  if (focused && Port::GetFocus() == hwnd) Port::SetFocus(dialog);
-}
+void NativeEditWindow::Hide() { ShowWindow(SW_HIDE); }
 
 LRESULT NativeEditWindow::PassOn(HWND hwnd, WNDPROC proc, UINT msg, WPARAM wParam, LPARAM lParam) {
   return Port::IsWindow(hwnd) ? Port::CallWindowProc(proc, hwnd, msg, wParam, lParam) : 0;

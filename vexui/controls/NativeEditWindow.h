@@ -64,9 +64,8 @@ class NativeEditWindow : public MWindow {
   std::wstring GetText() const { return GetWindowTextW(); }
   void SetText(const std::wstring& text);
   void SetFont(const Port::EditFont& font);
-  // Hides the window. When it had the keyboard focus, the focus then moves to the dialog
-  // (as the window system does when a focused window is hidden), which the editor learns as
-  // WM_KILLFOCUS.
+  // Hides the window. When it had the keyboard focus, the window layer then gives the focus
+  // to the dialog, which the editor learns as WM_KILLFOCUS while already hidden.
   void Hide();
   int IsActive() const { return m_bActive; }
   int GetBlink() const { return m_bBlink; }
