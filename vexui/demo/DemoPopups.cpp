@@ -104,10 +104,6 @@ void ShowKeyTips(DemoDialog& dialog, MControl* button) {
     tips->Create(dialog.GetSafeHwnd(), L"KeyboardTip Window", 0x96000080, 0, CRect());
     tips->LoadBKImage(L"img_tip_bk.png");
   }
-  if (Port::IsWindowVisible(tips->GetSafeHwnd())) {
-    tips->ShowWindow(SW_HIDE);
-    return;
-  }
   CRect r = button->GetRect();
   CPoint at(r.left + r.Width() / 2, r.top + 10);
   dialog.ClientToScreen(at);
@@ -117,10 +113,12 @@ void ShowKeyTips(DemoDialog& dialog, MControl* button) {
 
 void Build(DemoDialog& dialog) {
   dialog.Adopt(new DemoRows(&dialog, kPanelId, CRect(20, 20, 260, 300)))->InitControl(&dialog.GetPaintManager());
+  // The bubble opens below its button and the key tips above theirs, so neither covers
+  // another control.
   dialog.AddButton(kMenuButtonId, CRect(290, 20, 490, 56), L"Menu 菜单");
-  dialog.AddButton(kBubbleButtonId, CRect(290, 70, 490, 106), L"Bubble 气泡");
-  dialog.AddButton(kTipsButtonId, CRect(290, 120, 490, 156), L"Key tips 按键提示");
-  MControl* area = dialog.Adopt(new DemoArea(&dialog, kTooltipAreaId, CRect(290, 170, 490, 206), 0x844A16));
+  MControl* area = dialog.Adopt(new DemoArea(&dialog, kTooltipAreaId, CRect(290, 70, 490, 106), 0x844A16));
+  dialog.AddButton(kTipsButtonId, CRect(290, 214, 490, 250), L"Key tips 按键提示");
+  dialog.AddButton(kBubbleButtonId, CRect(290, 264, 490, 300), L"Bubble 气泡");
   area->SetTooltip(L"A tooltip from the window 窗口的工具提示");
 }
 

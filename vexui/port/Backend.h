@@ -24,6 +24,7 @@ struct NativeWindowInfo {
   bool popup = false;    // override-redirect: never focused by the window manager
   bool topmost = false;
   bool decorated = false;
+  bool noActivate = false;  // shown without taking the activation or the keyboard focus
   std::wstring title;
 };
 

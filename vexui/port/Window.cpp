@@ -31,6 +31,7 @@ NativeWindowInfo NativeInfo(const WindowData& w) {
   info.popup = (w.style & WS_POPUP) && w.owner;
   info.topmost = (w.exStyle & WS_EX_TOPMOST) != 0;
   info.decorated = (w.style & WS_CAPTION) == WS_CAPTION;
+  info.noActivate = (w.exStyle & WS_EX_NOACTIVATE) != 0;
   info.title = w.text;
   return info;
 }

@@ -78,12 +78,14 @@ class SdlBackend : public Backend {
     ::Window xwindow = 0;
     bool shaped = false;
     bool popup = false;  // override-redirect
+    bool noActivate = false;
   };
   bool OnUiThread() const { return std::this_thread::get_id() == m_thread; }
   Native* Find(HWND hwnd);
   HWND FromWindowId(Uint32 id);
   ::Display* SdlDisplay(SDL_Window* window, ::Window* xwindow);
   bool HasWindowManager(::Display* display);
+  bool HoldsInputFocus(HWND hwnd);
   void ApplyShape(Native& n, const Surface& frame);
   SDL_Cursor* HelpCursor();
   void ApplyGrab();
@@ -196,6 +198,7 @@ bool SdlBackend::CreateNative(HWND hwnd, const NativeWindowInfo& info) {
   Native n;
   n.window = w;
   n.popup = info.popup;
+  n.noActivate = info.noActivate;
   SdlDisplay(w, &n.xwindow);
   m_windows[hwnd] = n;
   return true;
@@ -215,10 +218,21 @@ void SdlBackend::DestroyNative(HWND hwnd) {
 void SdlBackend::ShowNative(HWND hwnd, bool show) {
   Native* n = Find(hwnd);
   if (!n) return;
-  if (show)
+  if (show && n->noActivate && !HasWindowManager(m_display)) {
+    // Without a window manager SDL gives every window it shows the input focus, which
+    // would take it from the dialog a tip belongs to (and so hide the tip at once): give
+    // it back to where it was.
+    ::Window focus;
+    int revert;
+    XGetInputFocus(m_display, &focus, &revert);
+    SDL_ShowWindow(n->window);
+    XSetInputFocus(m_display, focus, revert, CurrentTime);
+    XSync(m_display, False);
+  } else if (show) {
     SDL_ShowWindow(n->window);  // waits until the window is mapped
-  else
+  } else {
     SDL_HideWindow(n->window);
+  }
   if (hwnd == m_grabWanted) ApplyGrab();
 }
 
@@ -392,6 +406,15 @@ void SdlBackend::ApplyShape(Native& n, const Surface& frame) {
     n.shaped = false;
   }
   XFlush(d);
+}
+
+bool SdlBackend::HoldsInputFocus(HWND hwnd) {
+  Native* n = Find(hwnd);
+  if (!n || !n->xwindow) return false;
+  ::Window focus;
+  int revert;
+  XGetInputFocus(m_display, &focus, &revert);
+  return focus == n->xwindow;
 }
 
 bool SdlBackend::HasWindowManager(::Display* d) {
@@ -574,7 +597,11 @@ void SdlBackend::Dispatch(const SDL_Event& e) {
       if (!h) break;
       switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED: Input::FocusChanged(h, true); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: Input::FocusChanged(h, false); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          // SDL reports a loss some time after X did; when the focus came back meanwhile
+          // (a tip shown without a window manager hands it straight back) it is stale.
+          if (!HoldsInputFocus(h)) Input::FocusChanged(h, false);
+          break;
         case SDL_WINDOWEVENT_CLOSE: Input::CloseRequest(h); break;
         case SDL_WINDOWEVENT_LEAVE: Input::MouseLeave(h); break;
         case SDL_WINDOWEVENT_MOVED: Input::WindowMoved(h, e.window.data1, e.window.data2); break;
