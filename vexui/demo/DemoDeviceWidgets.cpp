@@ -1,0 +1,8 @@
+// The "device" section's widgets beside the keyboard view.
+#include "vexui/demo/DemoPages.h"
+
+namespace VexUI::Demo {
+
+void BuildDeviceWidgets(DemoDialog&) {}
+
+}  // namespace VexUI::Demo

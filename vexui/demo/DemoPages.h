@@ -1,0 +1,20 @@
+// The pages and parts of the demo's larger sections, each built in a file of its own.
+#pragma once
+
+namespace VexUI {
+class MPanel;
+}
+
+namespace VexUI::Demo {
+
+class DemoDialog;
+
+// The "lists" section's tab pages.
+void BuildListsPage(DemoDialog& dialog, MPanel& page);
+void BuildPicturesPage(DemoDialog& dialog, MPanel& page);
+void BuildColoursPage(DemoDialog& dialog, MPanel& page);
+
+// The "device" section's widgets beside the keyboard view.
+void BuildDeviceWidgets(DemoDialog& dialog);
+
+}  // namespace VexUI::Demo
