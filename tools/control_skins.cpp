@@ -1,5 +1,6 @@
-// Writes the skin pictures of the standard controls into <skin folder>/controls/, one
-// strip of equal frames side by side per picture, following the program's art direction:
+// Writes the skin pictures of the standard controls into <skin folder>/controls/ (and the
+// few that controls load by fixed names at the skin folder's top), one strip of equal
+// frames side by side per picture, following the program's art direction:
 // control surface #1C222C with border #2C3442, hover #242C38 with a brighter border,
 // pressed and checked in the accent #10A8FD, disabled #1A202A with #5A6170, glyphs in
 // #ADADAD (white on hover), 1-pixel borders, radius 6 for buttons.
@@ -215,13 +216,68 @@ void HelpIcon(cairo_t* cr, int, int w, int h) {
   cairo_fill(cr);
 }
 
+// Text field (9-slice, corner 4): normal, hover, editing, disabled. The editing frame is
+// filled with the editor's own background (#061835, the field's default) so the editor
+// lying over it blends in, and shows the focus as an accent border with a faint glow.
+void EditField(cairo_t* cr, int state, int w, int h) {
+  Face f = SurfaceFace(state);
+  if (state == kPressed) f = {0x061835, kAccent};
+  RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, 3.5);
+  FillAndStroke(cr, f.fill, f.line);
+  if (state != kPressed) return;
+  RoundedRect(cr, 1.5, 1.5, w - 3, h - 3, 2.5);
+  Rgb(cr, kAccent, 0.3);
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+}
+
+// The spinner's arrows (drawn unscaled, 14 x 12, over the spinner's light field): a solid
+// triangle, dark grey at rest, accent on hover, white on an accent plate while pressed, and
+// light grey when disabled (the field is light, so "dim" is lighter here).
+void SpinArrow(cairo_t* cr, int state, int w, int h, bool up) {
+  unsigned glyph = state == kHover ? kAccent : state == kDisabled ? kGlyph : kDisabledText;
+  if (state == kPressed) {
+    RoundedRect(cr, 1, 1, w - 2, h - 2, 2);
+    Rgb(cr, kAccent);
+    cairo_fill(cr);
+    glyph = kWhite;
+  }
+  const double cx = w / 2.0, cy = h / 2.0;
+  cairo_move_to(cr, cx - 4, up ? cy + 2 : cy - 2);
+  cairo_line_to(cr, cx + 4, up ? cy + 2 : cy - 2);
+  cairo_line_to(cr, cx, up ? cy - 2 : cy + 2);
+  cairo_close_path(cr);
+  Rgb(cr, glyph);
+  cairo_fill(cr);
+}
+
+// A field's search icon (16 x 16): a lens with a handle; grey, white on hover, accent while
+// pressed, dim when disabled.
+void SearchGlyph(cairo_t* cr, int state, int, int) {
+  const unsigned colours[4] = {kGlyph, kWhite, kAccent, kDisabledText};
+  GlyphPen(cr, colours[state]);
+  cairo_set_line_width(cr, 1.5);
+  cairo_arc(cr, 7, 7, 4.25, 0, 2 * M_PI);
+  cairo_stroke(cr);
+  Line(cr, 10.25, 10.25, 13.5, 13.5);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+}
+
 struct Picture {
   const char* name;
   int frameWidth, frameHeight, frames;
   std::function<void(cairo_t*, int frame, int w, int h)> paint;
 };
 
+// Creates the folders of `path` below `folder` (a picture's name may hold a sub-folder).
+void MakeFolders(const std::string& folder, const std::string& path) {
+  for (size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1))
+    mkdir((folder + "/" + path.substr(0, slash)).c_str(), 0755);
+}
+
 bool Write(const std::string& folder, const Picture& p) {
+  MakeFolders(folder, p.name);
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, p.frameWidth * p.frames, p.frameHeight);
   for (int i = 0; i < p.frames; ++i) {
     cairo_t* cr = cairo_create(s);
@@ -261,7 +317,16 @@ int main(int argc, char** argv) {
       {"icon_light.png", 24, 24, 4, LightGlyph},
       {"help.png", 20, 20, 1, HelpIcon},
   };
+  // Pictures the controls load by a fixed name of their own (the spinner's arrows) or that
+  // the fields of every dialog share: at the top of the skin folder.
+  const std::vector<Picture> shared = {
+      {"img_edit.png", 24, 24, 4, EditField},
+      {"img_spin_up.png", 14, 12, 4, [](cairo_t* cr, int i, int w, int h) { SpinArrow(cr, i, w, h, true); }},
+      {"img_spin_down.png", 14, 12, 4, [](cairo_t* cr, int i, int w, int h) { SpinArrow(cr, i, w, h, false); }},
+      {"icon/icon_search.png", 16, 16, 4, SearchGlyph},
+  };
   bool ok = true;
   for (const Picture& p : pictures) ok = Write(folder, p) && ok;
+  for (const Picture& p : shared) ok = Write(argv[1], p) && ok;
   return ok ? 0 : 1;
 }
