@@ -73,5 +73,6 @@ void PrintLine(const std::string& line);
 
 extern const DemoSection kBasicsSection;
 extern const DemoSection kPopupsSection;
+extern const DemoSection kControlsSection;
 
 }  // namespace VexUI::Demo
