@@ -222,7 +222,9 @@ void DemoSession::SaveScreen(const std::string& name) {
 
 bool DemoSession::Close() {
   if (!demo) return false;
-  X("xdotool key Escape");
+  // A click elsewhere (the desktop) may have moved the keyboard focus away: without a
+  // window manager nobody gives it back.
+  X("xdotool windowfocus --sync " + window + " key Escape");
   bool result = demo->WaitForLine("result", 5000) == "result 2";
   return demo->Wait(5000) && result;
 }

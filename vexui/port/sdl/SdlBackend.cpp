@@ -85,7 +85,7 @@ class SdlBackend : public Backend {
   HWND FromWindowId(Uint32 id);
   ::Display* SdlDisplay(SDL_Window* window, ::Window* xwindow);
   bool HasWindowManager(::Display* display);
-  bool HoldsInputFocus(HWND hwnd);
+  bool FocusInProgram();
   void ApplyShape(Native& n, const Surface& frame);
   SDL_Cursor* HelpCursor();
   void ApplyGrab();
@@ -408,13 +408,13 @@ void SdlBackend::ApplyShape(Native& n, const Surface& frame) {
   XFlush(d);
 }
 
-bool SdlBackend::HoldsInputFocus(HWND hwnd) {
-  Native* n = Find(hwnd);
-  if (!n || !n->xwindow) return false;
+bool SdlBackend::FocusInProgram() {
   ::Window focus;
   int revert;
   XGetInputFocus(m_display, &focus, &revert);
-  return focus == n->xwindow;
+  for (const auto& [h, n] : m_windows)
+    if (n.xwindow && n.xwindow == focus) return true;
+  return false;
 }
 
 bool SdlBackend::HasWindowManager(::Display* d) {
@@ -598,9 +598,12 @@ void SdlBackend::Dispatch(const SDL_Event& e) {
       switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_GAINED: Input::FocusChanged(h, true); break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          // SDL reports a loss some time after X did; when the focus came back meanwhile
-          // (a tip shown without a window manager hands it straight back) it is stale.
-          if (!HoldsInputFocus(h)) Input::FocusChanged(h, false);
+          // A focus that moved to another window of this program is no loss for it: the
+          // layer moves the activation between its own windows itself (without a window
+          // manager SDL hands the focus to every window it shows, a menu for one). SDL
+          // reports a loss some time after X did, so this also drops a loss that a tip
+          // shown without a window manager has already undone.
+          if (!FocusInProgram()) Input::FocusChanged(h, false);
           break;
         case SDL_WINDOWEVENT_CLOSE: Input::CloseRequest(h); break;
         case SDL_WINDOWEVENT_LEAVE: Input::MouseLeave(h); break;
