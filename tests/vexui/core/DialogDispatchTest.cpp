@@ -189,7 +189,7 @@ TEST(ControlFactoryRows, ConstructorArgumentsFollowTheRow) {
   EXPECT_EQ(hidden->IsVisible(), 0);
   EXPECT_EQ(hidden->IsEnabled(), 1);
   std::unique_ptr<MControl> list(ControlFactory::Construct(
-      FactoryKind::Panel, L"MListBox", nullptr, 1, CRect(), nullptr, 1, 0));
+      FactoryKind::Panel, L"MTabLayout", nullptr, 1, CRect(), nullptr, 1, 0));
   EXPECT_EQ(list->GetDblClk(), 1);  // a container
   EXPECT_EQ(list->GetRresponse(), 1);
   std::unique_ptr<MControl> radio(ControlFactory::Construct(
