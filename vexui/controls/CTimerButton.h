@@ -18,10 +18,6 @@
 
 namespace VexUI {
 
-// Posted by a timer button's tick to its window when its countdown ran out: wParam the
-// button, lParam the countdown's number.
-constexpr UINT WM_VEX_TIMERBUTTON_END = WM_USER + 90;
-
 class CTimerButton : public MControlFont {
  public:
   CTimerButton(MObject* parent, UINT id, const CRect& rect, const wchar_t* title, int visible,

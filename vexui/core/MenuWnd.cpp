@@ -8,6 +8,7 @@
 #include "vexui/core/MMenuRow.h"
 #include "vexui/core/MRender.h"
 #include "vexui/core/Manager.h"
+#include "vexui/port/VirtualKeys.h"
 
 namespace VexUI {
 
@@ -137,6 +138,14 @@ LRESULT MenuWnd::OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM) {
   if (m_owner) Port::PostMessage(m_owner, m_message, wParam, static_cast<LPARAM>(id));
   if (code == CN_CLICKED) CloseWindow();
   return 0;
+}
+
+LRESULT MenuWnd::OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_KEYDOWN && wParam == VK_ESCAPE) {
+    CloseWindow();
+    return 0;
+  }
+  return MPopupWnd::OnWindowMessage(msg, wParam, lParam);
 }
 
 }  // namespace VexUI

@@ -54,6 +54,8 @@ class MenuWnd : public MPopupWnd {
   // --- popup operations ---
   void InitUI(const CRect& rect) override;
   LRESULT OnMessage(UINT id, UINT code, WPARAM wParam, LPARAM lParam) override;
+  // Escape closes the menu without posting anything, as a click outside it does.
+  LRESULT OnWindowMessage(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
  protected:
   Port::OutsidePress GetOutsidePressRule() const override { return Port::OutsidePress::Consume; }

@@ -408,6 +408,17 @@ LRESULT PaintManager::OnButtonDblClk(bool right, UINT flags, CPoint point) {
     else
       hover->OnLButtonDblClk(flags, point);
     if (m_pHover == hover && !was.PtInRect(point)) m_pHover = nullptr;
+    // A double click is a second press for most controls: hold the mouse as a press does,
+    // so that its release reaches the same control even when it comes outside it (a button
+    // would otherwise stay pressed).
+    if (m_pHover == hover) {
+      m_bMousePressed = 1;
+      if (right) m_bRPressed = 1;
+      if (!m_bCaptured) {
+        Port::SetCapture(m_hWnd);
+        m_bCaptured = 1;
+      }
+    }
   }
   return 1;
 }

@@ -93,6 +93,10 @@ static_assert(WM_VEX_CLOSE == 1090);
 // focus it never had on X11.
 constexpr UINT WM_VEX_OUTSIDEPRESS = WM_USER + 67;
 
+// Posted by a timer button's tick to its window when its countdown ran out: wParam the
+// button, lParam the countdown's number. The report is made on the window's thread.
+constexpr UINT WM_VEX_TIMERBUTTON_END = WM_USER + 90;
+
 // Offset under which a window reflects a child's WM_COMMAND and colour requests back to it.
 constexpr UINT OCM_BASE = 0x2000;
 

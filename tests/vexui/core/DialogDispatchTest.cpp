@@ -278,6 +278,20 @@ TEST_F(DialogDispatch, DoubleClickIsASecondPressExceptOnContainers) {
   }
   EXPECT_EQ(m_a->log, (std::vector<std::string>{"down", "up", "down", "up", "down", "up"}));
   EXPECT_EQ(box->log, (std::vector<std::string>{"down", "up", "dbl", "up", "down", "up"}));
+
+  // The second press of a double click holds the mouse like the first: released after a
+  // drag onto another control, it reaches the control it pressed, not the other one.
+  m_a->log.clear();
+  m_b->log.clear();
+  Move(15, 20);
+  Click(15, 20);
+  Port::Clock::Advance(100);
+  Press(15, 20, true);
+  Move(120, 20);
+  Press(120, 20, false);
+  EXPECT_EQ(m_a->log, (std::vector<std::string>{"down", "up", "down", "up"}));
+  EXPECT_TRUE(m_b->log.empty());
+  EXPECT_EQ(m_a->lastUp, CPoint(120, 20));
 }
 
 TEST_F(DialogDispatch, PressAndDragOutsideKeepsThePressedControl) {

@@ -20,6 +20,7 @@
 #include "vexui/port/Clock.h"
 #include "vexui/port/HeadlessBackend.h"
 #include "vexui/port/Input.h"
+#include "vexui/port/VirtualKeys.h"
 
 using namespace VexUI;
 using Port::Input::Button;
@@ -254,6 +255,10 @@ TEST_F(Menu, LosingTheActivationClosesTheModalMenuAndPostsNothing) {
       // What the backend's pointer grab delivers for a press on another program.
       {"a press on no window", [this] { Click(MenuHwnd(), 1200, 700); }},
       {"the owner losing the focus", [this] { Port::Input::FocusChanged(m_owner, false); }},
+      {"Escape", [this] {
+         Port::Input::Key(MenuHwnd(), VK_ESCAPE, true);
+         Port::Input::Key(MenuHwnd(), VK_ESCAPE, false);
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
