@@ -12,7 +12,9 @@
 #include <cairo.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -264,6 +266,61 @@ void SearchGlyph(cairo_t* cr, int state, int, int) {
   cairo_stroke(cr);
 }
 
+// The colour wheel (stretched over the wheel control): the hues round the circle, red to
+// the right and turning anticlockwise, from white at the centre to full colour at the
+// rim, with an antialiased edge. Computed pixel by pixel, so the control's sampling finds
+// smooth colours everywhere inside its 65-pixel circle.
+void ColourWheel(cairo_t* cr, int, int w, int h) {
+  cairo_surface_t* wheel = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  const int stride = cairo_image_surface_get_stride(wheel);
+  unsigned char* data = cairo_image_surface_get_data(wheel);
+  const double cx = w / 2.0, cy = h / 2.0, radius = std::min(w, h) / 2.0 - 2;
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
+    for (int x = 0; x < w; ++x) {
+      const double dx = x + 0.5 - cx, dy = y + 0.5 - cy, d = std::sqrt(dx * dx + dy * dy);
+      const double cover = std::clamp(radius + 0.5 - d, 0.0, 1.0);
+      if (cover <= 0) {
+        row[x] = 0;
+        continue;
+      }
+      double hue = std::atan2(-dy, dx) / (2 * M_PI);
+      if (hue < 0) hue += 1;
+      const double sat = std::min(d / radius, 1.0);
+      double rgb[3];
+      for (int c = 0; c < 3; ++c) {
+        // HSV with value 1: each channel from its distance to the hue's sextant.
+        const double k = std::fmod(5 - 2 * c + hue * 6, 6.0);
+        rgb[c] = 1 - sat * std::max(0.0, std::min({k, 4 - k, 1.0}));
+      }
+      const auto byte = [cover](double v) { return static_cast<uint32_t>(v * cover * 255 + 0.5); };
+      row[x] = (byte(1) << 24) | (byte(rgb[0]) << 16) | (byte(rgb[1]) << 8) | byte(rgb[2]);
+    }
+  }
+  cairo_surface_mark_dirty(wheel);
+  cairo_set_source_surface(cr, wheel, 0, 0);
+  cairo_paint(cr);
+  cairo_surface_destroy(wheel);
+  // A thin rim in the control border colour keeps the edge crisp on the dark page.
+  cairo_arc(cr, cx, cy, radius + 0.5, 0, 2 * M_PI);
+  cairo_set_line_width(cr, 1);
+  Rgb(cr, kBorder);
+  cairo_stroke(cr);
+}
+
+// The HSL palette's saturation thumb (10 x 12 per frame): a triangle pointing left at the
+// bar, white with a dark edge so that it shows on light and dark colours alike; frames
+// normal, hover, pressed (accent) and disabled.
+void PaletteThumb(cairo_t* cr, int state, int w, int h) {
+  const unsigned fills[4] = {kWhite, kWhite, kAccent, kDisabledText};
+  cairo_move_to(cr, 1.5, h / 2.0);
+  cairo_line_to(cr, w - 1.5, 1.5);
+  cairo_line_to(cr, w - 1.5, h - 1.5);
+  cairo_close_path(cr);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  FillAndStroke(cr, fills[state], kSurface);
+}
+
 struct Picture {
   const char* name;
   int frameWidth, frameHeight, frames;
@@ -316,11 +373,13 @@ int main(int argc, char** argv) {
       {"icon_button.png", 44, 44, 4, IconButton},
       {"icon_light.png", 24, 24, 4, LightGlyph},
       {"help.png", 20, 20, 1, HelpIcon},
+      {"color_wheel.png", 140, 140, 1, ColourWheel},
   };
   // Pictures the controls load by a fixed name of their own (the spinner's arrows) or that
   // the fields of every dialog share: at the top of the skin folder.
   const std::vector<Picture> shared = {
       {"img_edit.png", 24, 24, 4, EditField},
+      {"img_palette_thumb.png", 10, 12, 4, PaletteThumb},
       {"img_spin_up.png", 14, 12, 4, [](cairo_t* cr, int i, int w, int h) { SpinArrow(cr, i, w, h, true); }},
       {"img_spin_down.png", 14, 12, 4, [](cairo_t* cr, int i, int w, int h) { SpinArrow(cr, i, w, h, false); }},
       {"icon/icon_search.png", 16, 16, 4, SearchGlyph},

@@ -23,12 +23,15 @@
 
 struct ControlNote {
   VexUI::UINT id, code;
+  VexUI::WPARAM wParam = 0;
+  VexUI::LPARAM lParam = 0;
 };
 
 class RecordingDialog : public VexUI::MDialog {
  public:
-  VexUI::LRESULT OnMessage(VexUI::UINT id, VexUI::UINT code, VexUI::WPARAM, VexUI::LPARAM) override {
-    notes.push_back({id, code});
+  VexUI::LRESULT OnMessage(VexUI::UINT id, VexUI::UINT code, VexUI::WPARAM wParam,
+                           VexUI::LPARAM lParam) override {
+    notes.push_back({id, code, wParam, lParam});
     if (onNote) onNote(id, code);
     return 0;
   }
