@@ -38,6 +38,17 @@ ImgResInfo* ImageCache::Add(UINT resourceId, const std::wstring& type, int count
   return (cache[resourceId] = std::move(info)).get();
 }
 
+int ImageCache::LoadFrames(ImgResInfo* info) {
+  if (!info) return 0;
+  std::lock_guard lock(m_mutex);
+  if (info->path.empty()) return info->image ? 1 : 0;
+  if (!info->framesLoaded) {
+    info->frames = Port::LoadImageFileFrames(Manager::GetSkinPath(info->path));
+    info->framesLoaded = true;
+  }
+  return static_cast<int>(info->frames.size());
+}
+
 void ImageCache::Clear() {
   std::lock_guard lock(m_mutex);
   m_byPath.clear();

@@ -7,10 +7,12 @@
 // Entries are never moved or freed before Clear, so their addresses stay valid meanwhile.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "vexui/port/PortTypes.h"
 #include "vexui/port/Surface.h"
@@ -25,6 +27,13 @@ struct ImgResInfo {
   int frameCount = 1;
   std::wstring path;
   UINT resourceId = 0;
+  // The frames of an animated picture, each composited as the animation shows it: decoded
+  // once, by the first LoadFrames, under the cache's mutex; never changed after.
+  std::vector<std::unique_ptr<Port::Surface>> frames;
+  bool framesLoaded = false;  // the cache's mutex
+  // The frame the entry's users draw: every user selects its own just before it draws, so
+  // a selection shows in every user's next picture.
+  std::atomic<int> activeFrame{0};
 };
 
 class ImageCache {
@@ -33,6 +42,9 @@ class ImageCache {
   ImgResInfo* Add(const std::wstring& path, int count);
   // The entry for a resource, from the application (fromApp non-zero) or the library.
   ImgResInfo* Add(UINT resourceId, const std::wstring& type, int count, int fromApp);
+  // Decodes every frame of a skin path entry's picture into the entry (once) and returns
+  // how many it has; a resource entry has its one picture; 0 without an entry.
+  int LoadFrames(ImgResInfo* info);
   void Clear();
 
  private:

@@ -140,6 +140,8 @@ class PaintManager : public RKTimer {
   ImgResInfo* AddImgResInfo(UINT resourceId, const std::wstring& type, int count, int fromApp) {
     return m_images.Add(resourceId, type, count, fromApp);
   }
+  // Decodes an animated entry's frames once (ImageCache::LoadFrames).
+  int LoadImgResFrames(ImgResInfo* info) { return m_images.LoadFrames(info); }
   void ClearImgResInfo() { m_images.Clear(); }
   const FontFamily* AddTempFont(const std::wstring& name, const std::wstring& path) {
     return m_fonts.AddTempFont(name, path);

@@ -63,4 +63,45 @@ std::unique_ptr<Surface> LoadImageBytes(const void* data, size_t size) {
   return FromPixbuf(pixbuf);
 }
 
+std::vector<std::unique_ptr<Surface>> LoadImageFileFrames(const std::string& path) {
+  // An animation longer than this is not a skin picture; the cap also ends the walk should
+  // a loader never report its last frame.
+  constexpr int kMaxFrames = 1024;
+  std::vector<std::unique_ptr<Surface>> frames;
+  if (path.empty()) return frames;
+  GError* error = nullptr;
+  GdkPixbufAnimation* animation = gdk_pixbuf_animation_new_from_file(path.c_str(), &error);
+  if (error) g_error_free(error);
+  if (!animation) return frames;
+  if (gdk_pixbuf_animation_is_static_image(animation)) {
+    GdkPixbuf* still = gdk_pixbuf_animation_get_static_image(animation);
+    if (still) g_object_ref(still);
+    if (auto frame = FromPixbuf(still)) frames.push_back(std::move(frame));
+    g_object_unref(animation);
+    return frames;
+  }
+  // The iterator shows the frame due at a given time, so stepping the time by each frame's
+  // own delay visits every frame once. GTimeVal is the only time these calls take.
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  GTimeVal time{0, 0};
+  GdkPixbufAnimationIter* iter = gdk_pixbuf_animation_get_iter(animation, &time);
+  for (int i = 0; i < kMaxFrames; ++i) {
+    GdkPixbuf* pixbuf = gdk_pixbuf_animation_iter_get_pixbuf(iter);
+    if (pixbuf) g_object_ref(pixbuf);
+    auto frame = FromPixbuf(pixbuf);
+    if (!frame) break;
+    frames.push_back(std::move(frame));
+    const int delayMs = gdk_pixbuf_animation_iter_get_delay_time(iter);
+    // A fully loaded animation is "loading" only on its last frame; a delay of -1 means the
+    // frame stays for good (a non-looping animation's end).
+    if (delayMs <= 0 || gdk_pixbuf_animation_iter_on_currently_loading_frame(iter)) break;
+    g_time_val_add(&time, static_cast<glong>(delayMs) * 1000);
+    if (!gdk_pixbuf_animation_iter_advance(iter, &time)) break;
+  }
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  g_object_unref(iter);
+  g_object_unref(animation);
+  return frames;
+}
+
 }  // namespace VexUI::Port

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "vexui/port/Surface.h"
 
@@ -15,5 +16,8 @@ namespace VexUI::Port {
 std::unique_ptr<Surface> LoadImageFile(const std::string& path);
 // The same from encoded bytes held in memory (resources).
 std::unique_ptr<Surface> LoadImageBytes(const void* data, size_t size);
+// Every frame of a file's animation (an animated GIF) in playing order, each composited as
+// the animation shows it; a still picture gives one frame, an undecodable file none.
+std::vector<std::unique_ptr<Surface>> LoadImageFileFrames(const std::string& path);
 
 }  // namespace VexUI::Port
