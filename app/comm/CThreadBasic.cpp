@@ -52,7 +52,7 @@ void CThreadBasic::RunPass() {
   // The protocol's pauses inside a pass go down to 1 ms; a 1 ms slack keeps their overshoot
   // below that whatever slack the thread inherited, and the inherited one returns after.
   TimerSlackScope slack;
-  const std::optional<int> job = m_state.FrontJob();
+  const std::optional<int> job = m_state.StartFrontJob();
   if (!job) {
     const ConnectionFlags flags = m_state.Flags();
     if (!flags.interfacesPresent) return;

@@ -1,6 +1,8 @@
 // The device worker's shared state, all of it under one lock.
 #include "app/comm/WorkerState.h"
 
+#include <algorithm>
+
 #include "app/comm/CommandLayout.h"
 
 using Lock = std::lock_guard<std::mutex>;
@@ -16,9 +18,25 @@ std::optional<int> WorkerState::FrontJob() const {
   return m_jobs.front();
 }
 
+std::optional<int> WorkerState::StartFrontJob() {
+  Lock lock(m_lock);
+  if (m_jobs.empty()) return std::nullopt;
+  m_frontStarted = true;
+  return m_jobs.front();
+}
+
 void WorkerState::PopJob() {
   Lock lock(m_lock);
   if (!m_jobs.empty()) m_jobs.pop_front();
+  m_frontStarted = false;
+}
+
+bool WorkerState::QueueJobUnlessWaiting(int code) {
+  Lock lock(m_lock);
+  const auto waiting = m_jobs.begin() + (m_frontStarted && !m_jobs.empty() ? 1 : 0);
+  if (std::find(waiting, m_jobs.end(), code) != m_jobs.end()) return false;
+  m_jobs.push_back(code);
+  return true;
 }
 
 std::vector<int> WorkerState::Jobs() const {

@@ -60,7 +60,14 @@ class WorkerState {
   // Job queue: appended by any thread, taken from the front by the worker.
   void QueueJob(int code);
   std::optional<int> FrontJob() const;
+  // The front job as the worker takes it to run: from here until PopJob it counts as
+  // started, no longer as waiting.
+  std::optional<int> StartFrontJob();
   void PopJob();
+  // Queues `code` unless a job `code` that has not started is waiting; true when queued.
+  // A started job may already have read what its producer just stored, so it does not
+  // stand in for a new one.
+  bool QueueJobUnlessWaiting(int code);
   std::vector<int> Jobs() const;
 
   // Injection queue: macro ids appended by the filter monitor's thread, played by the worker.
@@ -106,6 +113,7 @@ class WorkerState {
  private:
   mutable std::mutex m_lock;
   std::deque<int> m_jobs;                     // guarded by m_lock
+  bool m_frontStarted = false;                // guarded by m_lock: the worker runs m_jobs.front()
   std::deque<int> m_macros;                   // guarded by m_lock
   ConnectionFlags m_flags;                    // guarded by m_lock
   bool m_firstConnectDone = false;            // guarded by m_lock
