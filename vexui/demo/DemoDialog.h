@@ -73,6 +73,7 @@ void PrintLine(const std::string& line);
 
 extern const DemoSection kBasicsSection;
 extern const DemoSection kPopupsSection;
+extern const DemoSection kListsSection;
 extern const DemoSection kControlsSection;
 
 }  // namespace VexUI::Demo

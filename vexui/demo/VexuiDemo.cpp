@@ -4,6 +4,7 @@
 // a time:
 //   basics  coloured areas, a 9-slice button, a gradient, Chinese and Latin text (default)
 //   popups  a scrolling panel, a menu, a bubble, key tips and a tooltip
+//   lists   a tab control whose pages hold combo boxes, a renamable list, pictures, colours
 //   controls  every button, labels, text fields and a spinner
 //
 // Usage: vexui-demo [--section NAME]
@@ -24,7 +25,7 @@ using namespace VexUI;
 using namespace VexUI::Demo;
 
 int main(int argc, char** argv) {
-  const DemoSection* sections[] = {&kBasicsSection, &kPopupsSection, &kControlsSection};
+  const DemoSection* sections[] = {&kBasicsSection, &kPopupsSection, &kControlsSection, &kListsSection};
   const DemoSection* section = sections[0];
   if (argc == 3 && std::strcmp(argv[1], "--section") == 0) {
     section = nullptr;
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
     section = nullptr;
   }
   if (!section) {
-    std::fprintf(stderr, "usage: vexui-demo [--section basics|popups|controls]\n");
+    std::fprintf(stderr, "usage: vexui-demo [--section basics|popups|controls|lists]\n");
     return 2;
   }
   DemoDialog dialog(*section);
