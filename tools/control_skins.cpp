@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "GifWriter.h"
+
 namespace {
 
 // The palette (RGB).
@@ -321,6 +323,91 @@ void PaletteThumb(cairo_t* cr, int state, int w, int h) {
   FillAndStroke(cr, fills[state], kSurface);
 }
 
+// The slider's track (one frame, two halves): the filled part in the accent above the
+// empty part in the border colour, each a 6-pixel bar with round ends.
+void SliderTrack(cairo_t* cr, int, int w, int h) {
+  const double half = h / 2.0;
+  RoundedRect(cr, 0, 0, w, half, half / 2);
+  Rgb(cr, kAccent);
+  cairo_fill(cr);
+  RoundedRect(cr, 0, half, w, half, half / 2);
+  Rgb(cr, kHoverBorder);
+  cairo_fill(cr);
+}
+
+// The slider's thumb (four frames): a white disc with an accent ring, the ring brighter on
+// hover, a filled accent disc while dragged, dim when disabled.
+void SliderThumb(cairo_t* cr, int state, int w, int h) {
+  const unsigned fills[4] = {kWhite, kWhite, kAccent, kDisabledSurface};
+  const unsigned rings[4] = {kAccent, kAccentHover, kAccentPressed, kDisabledText};
+  cairo_arc(cr, w / 2.0, h / 2.0, std::min(w, h) / 2.0 - 2.5, 0, 2 * M_PI);
+  cairo_set_line_width(cr, 2);
+  Rgb(cr, fills[state]);
+  cairo_fill_preserve(cr);
+  Rgb(cr, rings[state]);
+  cairo_stroke(cr);
+}
+
+// The picture page's tile: a control surface with an accent corner and a dot, so that every
+// placement (aligned, tiled, stretched, sliced) shows what it did.
+void PictureTile(cairo_t* cr, int, int w, int h) {
+  RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, 4);
+  FillAndStroke(cr, kSurface, kHoverBorder);
+  cairo_move_to(cr, 1, 1);
+  cairo_line_to(cr, w / 2.0, 1);
+  cairo_line_to(cr, 1, h / 2.0);
+  cairo_close_path(cr);
+  Rgb(cr, kAccent);
+  cairo_fill(cr);
+  cairo_arc(cr, w * 0.7, h * 0.7, 2.5, 0, 2 * M_PI);
+  Rgb(cr, kDanger);
+  cairo_fill(cr);
+}
+
+// The photo frame's overlay (frame 1 is drawn): an accent ring round a clear middle.
+void PhotoRing(cairo_t* cr, int frame, int w, int h) {
+  if (frame == 0) return;
+  RoundedRect(cr, 1.5, 1.5, w - 3, h - 3, 10);
+  cairo_set_line_width(cr, 3);
+  Rgb(cr, kAccent);
+  cairo_stroke(cr);
+}
+
+// The progress bar's two pictures: the empty groove and the filled accent bar.
+void ProgressBar(cairo_t* cr, int, int w, int h, bool filled) {
+  RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, (h - 1) / 2.0);
+  if (filled)
+    FillAndStroke(cr, kAccent, kAccentHover);
+  else
+    FillAndStroke(cr, kSurface, kBorder);
+}
+
+// The wait animation (24 x 24, eight frames, looping): eight dots round a circle, one lit in
+// the accent and the one before it fading, turning clockwise. GIF has one palette: page
+// surface, dim dot, accent, fading accent.
+bool WriteLoadingGif(const std::string& path) {
+  constexpr int kSize = 24, kFrames = 8;
+  std::vector<GifWriter::Frame> frames;
+  for (int f = 0; f < kFrames; ++f) {
+    GifWriter::Frame frame{std::vector<uint8_t>(kSize * kSize, 0), 8};
+    for (int k = 0; k < kFrames; ++k) {
+      const double a = k * 2 * M_PI / kFrames - M_PI / 2;
+      const double cx = 12 + 8 * std::cos(a), cy = 12 + 8 * std::sin(a);
+      const uint8_t colour = k == f ? 2 : k == (f + kFrames - 1) % kFrames ? 3 : 1;
+      for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+          if (std::hypot(x + 0.5 - cx, y + 0.5 - cy) <= 2.5) frame.indices[static_cast<size_t>(y * kSize + x)] = colour;
+    }
+    frames.push_back(std::move(frame));
+  }
+  const std::vector<uint8_t> bytes = GifWriter::Encode(kSize, kSize, {kSurface, kBorder, kAccent, kAccentPressed}, frames);
+  FILE* file = std::fopen(path.c_str(), "wb");
+  const bool ok = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  if (file) std::fclose(file);
+  if (!ok) std::fprintf(stderr, "control_skins: cannot write %s\n", path.c_str());
+  return ok;
+}
+
 struct Picture {
   const char* name;
   int frameWidth, frameHeight, frames;
@@ -374,6 +461,12 @@ int main(int argc, char** argv) {
       {"icon_light.png", 24, 24, 4, LightGlyph},
       {"help.png", 20, 20, 1, HelpIcon},
       {"color_wheel.png", 140, 140, 1, ColourWheel},
+      {"slider_track.png", 160, 12, 1, SliderTrack},
+      {"slider_thumb.png", 20, 20, 4, SliderThumb},
+      {"picture_tile.png", 24, 24, 1, PictureTile},
+      {"photo_ring.png", 48, 48, 2, PhotoRing},
+      {"progress_back.png", 40, 14, 1, [](cairo_t* cr, int i, int w, int h) { ProgressBar(cr, i, w, h, false); }},
+      {"progress_fore.png", 40, 14, 1, [](cairo_t* cr, int i, int w, int h) { ProgressBar(cr, i, w, h, true); }},
   };
   // Pictures the controls load by a fixed name of their own (the spinner's arrows) or that
   // the fields of every dialog share: at the top of the skin folder.
@@ -387,5 +480,6 @@ int main(int argc, char** argv) {
   bool ok = true;
   for (const Picture& p : pictures) ok = Write(folder, p) && ok;
   for (const Picture& p : shared) ok = Write(argv[1], p) && ok;
+  ok = WriteLoadingGif(folder + "/loading.gif") && ok;
   return ok ? 0 : 1;
 }
