@@ -121,13 +121,16 @@ void FamilyBProtocol::AssignSlots(const KeyUploadData& data) {
     sleeper.SleepMs(kSlotStepPauseMs);
     WriteRemapSlot(0, n, nullptr);
   }
-  // Slots are numbered on without a limit; a keyboard ignores slot numbers it does not have.
+  // The keyboard has 13 macro and 10 remap slots; assignments past them are not sent, so
+  // that no write lands on a slot number the firmware would take for another table.
   int macroSlot = 1;
   int remapSlot = 1;
   for (const KeyMacroData& a : data.assignments) {
     if (a.macro_type == kKeyFunctionNone) continue;
+    const bool isMacro = a.macro_type == kKeyFunctionMacro || a.macro_type == kKeyFunctionShortcut;
+    if (isMacro ? macroSlot > kMacroSlots : remapSlot > kRemapSlots) continue;
     sleeper.SleepMs(kSlotStepPauseMs);
-    if (a.macro_type == kKeyFunctionMacro || a.macro_type == kKeyFunctionShortcut)
+    if (isMacro)
       WriteMacroSlot(a.key_code, macroSlot++, a.macro_type, a.macro_value, data.macros);
     else
       WriteRemapSlot(a.key_code, remapSlot++, &a);

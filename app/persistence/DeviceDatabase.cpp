@@ -429,6 +429,28 @@ int DeviceDatabase::AddMacro(const MacroData& macro) {
                  macro.name});
 }
 
+int DeviceDatabase::AddMacroWithRecords(const MacroData& macro, const std::vector<MacroRecord>& records) {
+  const Lock lock(m_lock);
+  SQLiteAutoTransaction transaction(&m_db);
+  const int macroId = Insert(m_db, kInsertMacro,
+                             {macro.play_times, macro.delay_type, macro.delay_time, macro.link_count, macro.name});
+  if (macroId <= 0) {
+    transaction.Rollback();
+    return 0;
+  }
+  const int inserted = InsertEach(m_db, kInsertMacroRecord, std::span<const MacroRecord>(records),
+                                  [macroId](const MacroRecord& record) {
+                                    MacroRecord row = record;
+                                    row.macro_id = macroId;
+                                    return MacroRecordBinds(row);
+                                  });
+  if (inserted != static_cast<int>(records.size()) || !transaction.Commit()) {
+    transaction.Rollback();
+    return 0;
+  }
+  return macroId;
+}
+
 bool DeviceDatabase::RenameMacro(int macroId, const std::wstring& name) {
   const Lock lock(m_lock);
   return Write(m_db, "UPDATE t_macro_data SET name = ? WHERE macro_id = ?", {name, macroId});

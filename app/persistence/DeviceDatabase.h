@@ -101,6 +101,9 @@ class DeviceDatabase {
   // A new macro played once with recorded delays.
   int CreateMacro(const std::wstring& name);
   int AddMacro(const MacroData& macro);
+  // Adds a macro with its events (each written under the new id with its own record_index)
+  // in one transaction, so that a copy is stored whole or not at all. The new id, or 0.
+  int AddMacroWithRecords(const MacroData& macro, const std::vector<MacroRecord>& records);
   bool RenameMacro(int macroId, const std::wstring& name);
   // Writes play_times, delay_type and delay_time of macro.macro_id.
   bool UpdateMacroSettings(const MacroData& macro);
