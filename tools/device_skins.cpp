@@ -157,13 +157,9 @@ int main(int argc, char** argv) {
                         const unsigned line[3] = {kBorder, kHoverBorder, kAccentHover};
                         Face(cr, w, h, 4, fill[i], line[i]);
                       }});
-  // Device rows: listed (0) and connected (1, with the success mark on the left).
+  // Device rows: listed (0), and connected (1) with the success colour as its border.
   pictures.push_back({"device/device_state.png", 60, 38, 2, [](cairo_t* cr, int i, int w, int h) {
-                        Face(cr, w, h, 6, i ? kHoverSurface : kDisabledSurface, i ? kAccent : kBorder);
-                        if (!i) return;
-                        Rgb(cr, kSuccess);
-                        cairo_arc(cr, 14, h / 2.0, 4, 0, 2 * M_PI);
-                        cairo_fill(cr);
+                        Face(cr, w, h, 6, i ? kHoverSurface : kDisabledSurface, i ? kSuccess : kBorder);
                       }});
   // The update buttons: the four-state face of the push buttons.
   pictures.push_back({"device/button.png", 48, 32, 4, [](cairo_t* cr, int i, int w, int h) {
@@ -172,16 +168,16 @@ int main(int argc, char** argv) {
                         Face(cr, w, h, 6, fill[i], line[i]);
                       }});
   // The battery: outline with a cap, the fill, and the charging bolt.
-  pictures.push_back({"device/battery_bkg.png", 36, 18, 1, [](cairo_t* cr, int, int, int h) {
-                        RoundedRect(cr, 0.5, 0.5, 31, h - 1, 3);
+  pictures.push_back({"device/battery_bkg.png", 44, 18, 1, [](cairo_t* cr, int, int, int h) {
+                        RoundedRect(cr, 0.5, 0.5, 39, h - 1, 3);
                         cairo_set_line_width(cr, 1);
                         Rgb(cr, kGlyph);
                         cairo_stroke(cr);
-                        cairo_rectangle(cr, 32, 6, 3, 6);
+                        cairo_rectangle(cr, 40, 6, 3, 6);
                         cairo_fill(cr);
                       }});
-  pictures.push_back({"device/battery_value.png", 32, 18, 1, [](cairo_t* cr, int, int, int h) {
-                        RoundedRect(cr, 2, 2, 28, h - 4, 2);
+  pictures.push_back({"device/battery_value.png", 40, 18, 1, [](cairo_t* cr, int, int, int h) {
+                        RoundedRect(cr, 2, 2, 36, h - 4, 2);
                         Rgb(cr, kSuccess);
                         cairo_fill(cr);
                       }});

@@ -33,17 +33,17 @@ TEST(SdlDeviceWidgets, PickerRecordListAndDeviceRowsReport) {
       << demo.AllLines();
   pause();
 
-  // The record list (at (20, 300)) shows its end: rows 1-5, row 1 at the top. A press on
-  // row 1's delay opens the editor; its "10" becomes 250.
+  // The record list (at (20, 300)) shows its first rows. A press on row 0's delay opens the
+  // editor; its "30" becomes 250.
   session.ClickAt(20 + 360, 300 + 20);
-  EXPECT_EQ(demo.WaitForLine("notify id=302 code=1", 5000), "notify id=302 code=1 wParam=1 lParam=0");
+  EXPECT_EQ(demo.WaitForLine("notify id=302 code=1", 5000), "notify id=302 code=1 wParam=0 lParam=0");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   session.X("xdotool key --delay 50 BackSpace BackSpace");
   session.X("xdotool type --delay 50 250");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   session.SaveScreen("device_widgets_editing");
   session.X("xdotool key Return");
-  EXPECT_EQ(demo.WaitForLine("notify id=302 code=29", 5000), "notify id=302 code=29 wParam=0 lParam=1")
+  EXPECT_EQ(demo.WaitForLine("notify id=302 code=29", 5000), "notify id=302 code=29 wParam=0 lParam=0")
       << demo.AllLines();
   pause();
 
