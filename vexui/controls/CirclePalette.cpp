@@ -49,24 +49,23 @@ CirclePalette::CirclePalette(MObject* parent, UINT id, const CRect& rect, int vi
 }
 
 int CirclePalette::SetImage(const std::wstring& name, int count) {
-  ImgResInfo* info = m_pManager ? m_pManager->AddImgResInfo(name, count) : nullptr;
-  if (!info) return 0;
+  if (!TakeImage(m_pManager ? m_pManager->AddImgResInfo(name, count) : nullptr)) return 0;
   m_imagePath = name;
-  m_pImage = info;
-  m_frameCount = info->frameCount;
-  m_frameWidth = info->frameWidth;
-  m_frameHeight = info->frameHeight;
-  SetUpdate(0);
   return 1;
 }
 
 int CirclePalette::SetImage(UINT resourceId, const std::wstring& type, int count, int fromApp) {
-  ImgResInfo* info = m_pManager ? m_pManager->AddImgResInfo(resourceId, type, count, fromApp) : nullptr;
+  return TakeImage(m_pManager ? m_pManager->AddImgResInfo(resourceId, type, count, fromApp) : nullptr);
+}
+
+int CirclePalette::TakeImage(ImgResInfo* info) {
+  // A picture that did not load leaves the previous one.
   if (!info) return 0;
   m_pImage = info;
   m_frameCount = info->frameCount;
   m_frameWidth = info->frameWidth;
   m_frameHeight = info->frameHeight;
+  // Stale, but no redraw asked for: the picture shows with the next repaint.
   SetUpdate(0);
   return 1;
 }

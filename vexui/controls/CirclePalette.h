@@ -64,6 +64,8 @@ class CirclePalette : public MControlFont {
   // The un-premultiplied colour of the window's current picture under the pointer; false
   // when the pointer is not over the window's client area.
   bool ReadPointerColor(COLORREF& color) const;
+  // Takes a loaded cache entry as the wheel picture; 0 for none.
+  int TakeImage(ImgResInfo* info);
 
   CRect m_marker;  // window coordinates; empty until first placed
   CPoint m_lastPoint;
