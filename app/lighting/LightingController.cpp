@@ -43,6 +43,19 @@ bool IsWireless(int connectionMode) { return connectionMode == 1 || connectionMo
 
 CheckState CheckedIf(bool checked) { return checked ? CheckState::Checked : CheckState::Unchecked; }
 
+// Marks the logic as changing the page until the scope ends; nested scopes keep the mark.
+class InsideScope {
+ public:
+  explicit InsideScope(bool& inside) : m_inside(inside), m_was(inside) { m_inside = true; }
+  ~InsideScope() { m_inside = m_was; }
+  InsideScope(const InsideScope&) = delete;
+  InsideScope& operator=(const InsideScope&) = delete;
+
+ private:
+  bool& m_inside;
+  bool m_was;
+};
+
 }  // namespace
 
 LightingController::LightingController(ILightingPage& page, const KeyboardDef& layout, WorkerState& worker,
@@ -76,6 +89,27 @@ void LightingController::SeedRecords() {
 }
 
 void LightingController::LoadModes() {
+  InsideScope inside(m_inside);
+  LoadModesInside();
+}
+
+bool LightingController::ShowMode() {
+  InsideScope inside(m_inside);
+  return ShowModeInside();
+}
+
+void LightingController::SelectMode(int mode) {
+  InsideScope inside(m_inside);
+  SelectModeInside(mode);
+}
+
+bool LightingController::OnMessage(int id, int code) {
+  if (m_inside) return true;
+  InsideScope inside(m_inside);
+  return Dispatch(id, code);
+}
+
+void LightingController::LoadModesInside() {
   SeedRecords();
   DeviceDatabase& db = DeviceDatabase::Instance();
   const int profile = m_state.currentProfile;
@@ -101,7 +135,7 @@ void LightingController::LoadModes() {
   if (active->mode != m_state.activeMode) m_state.ClearModeSent();
   m_state.activeMode = active->mode;
   m_page.SelectItemByData(kModeList, active->mode);
-  ShowMode();
+  ShowModeInside();
 }
 
 void LightingController::OnProfileChanged(int profile) {
@@ -109,7 +143,7 @@ void LightingController::OnProfileChanged(int profile) {
   LoadModes();
 }
 
-bool LightingController::ShowMode() {
+bool LightingController::ShowModeInside() {
   LightData light;
   if (!ReadActive(light)) return false;
   m_state.activeConfigFunc = light.config_func;
@@ -157,9 +191,9 @@ bool LightingController::ShowMode() {
   return true;
 }
 
-void LightingController::SelectMode(int mode) {
+void LightingController::SelectModeInside(int mode) {
   m_state.activeMode = mode;
-  if (!ShowMode()) return;
+  if (!ShowModeInside()) return;
   const int bits = m_state.activeConfigFunc;
   if (!(bits & kPerKey)) {
     if (bits & kMusic) {
@@ -178,9 +212,9 @@ void LightingController::SelectMode(int mode) {
   QueueLightWrite(WaitDialog::Show);
 }
 
-bool LightingController::OnMessage(int id, int code) {
+bool LightingController::Dispatch(int id, int code) {
   if (id == kModeList) {
-    if (code == kCodeClick) SelectMode(m_page.SelectedItemData(kModeList));
+    if (code == kCodeClick) SelectModeInside(m_page.SelectedItemData(kModeList));
     return true;
   }
   if (id == kPalette) {
@@ -396,36 +430,26 @@ void LightingController::ColourInput(uint32_t colour) {
 
 void LightingController::PickColour() {
   const uint32_t colour = m_page.Colour(kPalette) & 0xFFFFFF;
-  m_rewritingEdit = true;
   LightColourPicker::Show(m_page, colour);
-  m_rewritingEdit = false;
   ColourInput(colour);
 }
 
 void LightingController::PresetColour(int id) {
   const uint32_t colour = LightColourPicker::PresetColour(id);
-  m_rewritingEdit = true;
   LightColourPicker::Show(m_page, colour);
-  m_rewritingEdit = false;
   ColourInput(colour);
 }
 
 void LightingController::SliderColour(int id) {
-  if (m_rewritingEdit) return;
-  m_rewritingEdit = true;
   m_page.SetText(id + (kRedEdit - kRedSlider), std::to_wstring(m_page.Position(id)));
-  m_rewritingEdit = false;
   ColourInput(LightColourPicker::FromEdits(m_page));
 }
 
 void LightingController::EditColour(int id) {
-  if (m_rewritingEdit) return;
   bool clamped = false;
   const int value = LightColourPicker::EditValue(m_page, id, clamped);
-  m_rewritingEdit = true;
   if (clamped) m_page.SetText(id, std::to_wstring(value));
   m_page.SetPosition(id - (kRedEdit - kRedSlider), value);
-  m_rewritingEdit = false;
   ColourInput(LightColourPicker::FromEdits(m_page));
 }
 

@@ -43,8 +43,19 @@ class LightingController : public IProfileChangeListener {
   // Makes `mode` active, shows it and sends it (music and screen modes send nothing).
   void SelectMode(int mode);
   // A notification of the page; false for ids and codes that are not the lighting page's.
+  // Notifications that the page raises while the logic itself sets its controls (an edit
+  // whose text is set reports a change) are no user action and are dropped.
   bool OnMessage(int id, int code);
   void OnProfileChanged(int profile) override;
+
+ private:
+  enum class WaitDialog { Show, None };
+  enum class MulticolourCaller { CheckBox, ColourInput };
+
+  bool Dispatch(int id, int code);
+  void LoadModesInside();
+  bool ShowModeInside();
+  void SelectModeInside(int mode);
 
   // The handlers, each reading the control that reported.
   void SetBrightness();
@@ -58,10 +69,6 @@ class LightingController : public IProfileChangeListener {
   void SliderColour(int id);
   void EditColour(int id);
   void AreaColour(int id);
-
- private:
-  enum class WaitDialog { Show, None };
-  enum class MulticolourCaller { CheckBox, ColourInput };
 
   bool ReadActive(LightData& light) const;
   void WriteActive(const LightData& light) const;
@@ -91,6 +98,6 @@ class LightingController : public IProfileChangeListener {
   WorkerState& m_worker;
   LightingState& m_state;
   PerKeyLighting m_perKey;
-  // Set while the handlers rewrite an edit, whose change report must not run them again.
-  bool m_rewritingEdit = false;
+  // Set while the logic changes the page's controls.
+  bool m_inside = false;
 };
