@@ -48,6 +48,11 @@ class FakePage : public ILightingPage {
     int data;
   };
 
+  // The slot selector's items come with the page.
+  FakePage() {
+    for (int slot = 1; slot <= 3; ++slot) items[101].push_back({L"slot " + std::to_wstring(slot), slot});
+  }
+
   void Show(int id) override { hidden.erase(id); }
   void Hide(int id) override { hidden.insert(id); }
   void Enable(int id) override { enabled.insert(id); }
