@@ -66,6 +66,9 @@ class Backend {
   // button events rather than grabbing the pointer, so the window manager and other
   // programs keep working while a menu is open.
   virtual void SetPointerGrab(HWND) {}
+  // Grabs the display's keyboard for `hwnd` (null releases it), so that key events reach no
+  // other program; false when the grab was refused.
+  virtual bool SetKeyboardGrab(HWND) { return true; }
   virtual void SetCursor(CursorId) {}
   // Text input and the input method, for the window with the keyboard focus; `rect`, in
   // that window's client coordinates, is where the input method's candidate window goes.

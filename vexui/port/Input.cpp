@@ -49,6 +49,8 @@ struct InputState {
   POINT moveStart;
   RECT moveStartRect;
   bool moving = false;
+  // The window holding the keyboard grab: it gets every key and character.
+  HWND keyboardGrab = nullptr;
 };
 
 InputState& S() {
@@ -388,14 +390,14 @@ void Key(HWND top, UINT vk, bool down, bool repeat, UINT scanCode) {
   UINT generic = GenericKey(specific);
   bool wasDown = (s.async[specific] & 0x80) != 0;
   ApplyKey(s.async, specific, down, repeat || (down && wasDown));
-  HWND target = s.focus ? s.focus : s.active;
-  if (!target || InputInternal::IsDisabledForInput(target)) return;
+  HWND target = s.keyboardGrab ? s.keyboardGrab : s.focus ? s.focus : s.active;
+  if (!target || (!s.keyboardGrab && InputInternal::IsDisabledForInput(target))) return;
   bool alt = (s.async[VK_MENU] & 0x80) != 0;
   bool ctrl = (s.async[VK_CONTROL] & 0x80) != 0;
   bool sys = !ctrl && (alt || generic == VK_MENU || generic == VK_F10);
   UINT message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
   uint32_t lp = 1 | ((scanCode & 0xFF) << 16);
-  if (specific == VK_RCONTROL || specific == VK_RMENU) lp |= 1u << 24;
+  if ((scanCode & 0x100) || specific == VK_RCONTROL || specific == VK_RMENU) lp |= 1u << 24;
   if (alt) lp |= 1u << 29;
   if (down ? wasDown : true) lp |= 1u << 30;
   if (!down) lp |= 1u << 31;
@@ -406,6 +408,11 @@ void Text(HWND top, const std::string& utf8) {
   (void)top;
   InputState& s = S();
   std::lock_guard lock(s.mutex);
+  if (s.keyboardGrab) {
+    // The grabbing window sees the characters too; nothing is composed meanwhile.
+    for (wchar_t c : WideFromUtf8(utf8)) PostInput(s, s.keyboardGrab, WM_CHAR, static_cast<WPARAM>(c), 1);
+    return;
+  }
   HWND target = s.focus ? s.focus : s.active;
   EndComposition(s, target);
   if (!target || InputInternal::IsDisabledForInput(target)) return;
@@ -416,6 +423,7 @@ void Composition(HWND top, const std::string& utf8, int cursor) {
   (void)top;
   InputState& s = S();
   std::lock_guard lock(s.mutex);
+  if (s.keyboardGrab) return;
   HWND target = s.focus ? s.focus : s.active;
   if (utf8.empty()) {
     EndComposition(s, target);
@@ -496,6 +504,10 @@ HWND ForgetWindow(HWND hwnd) {
   if (s.lastClickWindow == hwnd) s.lastClickWindow = nullptr;
   if (s.trackWindow == hwnd) EndTracking(s);
   if (s.moveWindow == hwnd) s.moveWindow = nullptr;
+  if (s.keyboardGrab == hwnd) {
+    s.keyboardGrab = nullptr;
+    Backend::Get().SetKeyboardGrab(nullptr);
+  }
   if (s.active != hwnd) return nullptr;
   s.active = nullptr;
   HWND owner = GetOwner(hwnd);
@@ -586,6 +598,16 @@ void UpdatePointerGrab() {
                  w->outsidePress != OutsidePress::Activate;
   }
   Backend::Get().SetPointerGrab(ownedPopup ? active : nullptr);
+}
+
+void DropKeyboardGrab(HWND hwnd) {
+  {
+    InputState& s = S();
+    std::lock_guard lock(s.mutex);
+    if (!hwnd || s.keyboardGrab != hwnd) return;
+    s.keyboardGrab = nullptr;
+  }
+  Backend::Get().SetKeyboardGrab(nullptr);
 }
 
 bool IsDisabledForInput(HWND hwnd) {
@@ -713,6 +735,24 @@ short GetAsyncKeyState(int vk) {
   std::lock_guard lock(S().mutex);
   uint8_t st = S().async[vk & 0xFF];
   return static_cast<short>(((st & 0x80) ? 0x8000 : 0) | (st & 0x01));
+}
+
+bool SetKeyboardGrab(HWND hwnd) {
+  if (!IsWindow(hwnd) || !IsWindowVisible(hwnd) || IsIconic(hwnd)) return false;
+  {
+    InputState& s = S();
+    std::lock_guard lock(s.mutex);
+    s.keyboardGrab = hwnd;
+  }
+  return Backend::Get().SetKeyboardGrab(hwnd);
+}
+
+void ReleaseKeyboardGrab(HWND hwnd) { InputInternal::DropKeyboardGrab(hwnd); }
+
+HWND GetKeyboardGrab() {
+  InputState& s = S();
+  std::lock_guard lock(s.mutex);
+  return s.keyboardGrab;
 }
 
 void SetCursor(CursorId cursor) { Backend::Get().SetCursor(cursor); }

@@ -27,6 +27,8 @@ void MouseWheel(HWND top, int notches, bool flipped, int x, int y);
 // The pointer left the native window.
 void MouseLeave(HWND top);
 // `vk` may be a side-specific modifier (VK_LSHIFT ...); messages carry the generic code.
+// `scanCode` is the PC set-1 scan code with 0x100 for an extended (E0) key; lParam carries
+// it in bits 16-23 and the extended flag in bit 24.
 void Key(HWND top, UINT vk, bool down, bool repeat = false, UINT scanCode = 0);
 // Typed text: WM_CHAR per character to the focus window. During a composition it is the
 // composition's result: WM_IME_ENDCOMPOSITION goes first, so the result is inserted once,

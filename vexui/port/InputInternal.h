@@ -31,6 +31,8 @@ void Activate(HWND hwnd, WPARAM how);
 // else to release it.
 void UpdatePointerGrab();
 bool IsDisabledForInput(HWND hwnd);
+// The window is hidden or minimised: it loses the keyboard grab if it holds it.
+void DropKeyboardGrab(HWND hwnd);
 }  // namespace InputInternal
 
 }  // namespace VexUI::Port

@@ -367,6 +367,8 @@ bool ShowWindow(HWND hwnd, int cmd) {
                cmd != SW_MINIMIZE;
     if (nowVisible && !isChild) Reg().RaiseTopLevel(hwnd);
   }
+  // X drops the grab of an unmapped window; the grab ends here before the window hears of it.
+  if (!nowVisible || nowMin) InputInternal::DropKeyboardGrab(hwnd);
   if (wasVisible != nowVisible) SendMessage(hwnd, WM_SHOWWINDOW, nowVisible, 0);
   if (!isChild) SyncNative(hwnd, true);
   if (sized)

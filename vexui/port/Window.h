@@ -155,6 +155,15 @@ short GetKeyState(int vk);
 // The key state now.
 short GetAsyncKeyState(int vk);
 void SetCursor(CursorId cursor);
+// Keyboard grab (recording keys): while `hwnd` holds it, every key event and its text go to
+// that window only, whatever has the focus, and the backend grabs the display's keyboard so
+// that no other program sees them. Hiding, minimising or destroying the window ends the
+// grab, as X drops the grab of an unmapped window. False when the backend could not grab
+// (the window's own keys still reach it).
+bool SetKeyboardGrab(HWND hwnd);
+// Ends the grab if `hwnd` holds it.
+void ReleaseKeyboardGrab(HWND hwnd);
+HWND GetKeyboardGrab();
 // Text input and the input method run only while an editor has the focus.
 void StartTextInput(HWND hwnd, const RECT& rect);
 void StopTextInput();

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "vexui/port/Input.h"
+#include "vexui/port/KeyNames.h"
 #include "vexui/port/StringConv.h"
 #include "vexui/port/Surface.h"
 #include "vexui/port/Window.h"
@@ -62,6 +63,7 @@ class SdlBackend : public Backend {
   bool BeginSystemMove(HWND hwnd, POINT screen) override;
   RECT GetWorkArea(POINT screen) override;
   void SetPointerGrab(HWND hwnd) override;
+  bool SetKeyboardGrab(HWND hwnd) override;
   void SetCursor(CursorId cursor) override;
   void StartTextInput(HWND hwnd, const RECT& rect) override;
   void StopTextInput() override;
@@ -95,6 +97,7 @@ class SdlBackend : public Backend {
 
   std::thread::id m_thread;
   ::Display* m_display = nullptr;  // our own connection for queries before any window
+  ::Display* m_keyboardGrabDisplay = nullptr;  // SDL's connection while the keyboard is grabbed
   bool m_argbVisual = false;
   unsigned long m_argbVisualId = 0;
   Uint32 m_wakeEvent = 0;
@@ -240,6 +243,27 @@ void SdlBackend::SetPointerGrab(HWND hwnd) {
   if (!OnUiThread()) return;
   m_grabWanted = hwnd;
   ApplyGrab();
+}
+
+bool SdlBackend::SetKeyboardGrab(HWND hwnd) {
+  if (!OnUiThread()) return false;
+  if (m_keyboardGrabDisplay) {
+    XUngrabKeyboard(m_keyboardGrabDisplay, CurrentTime);
+    XFlush(m_keyboardGrabDisplay);
+    m_keyboardGrabDisplay = nullptr;
+  }
+  Native* n = hwnd ? Find(hwnd) : nullptr;
+  if (!n) return hwnd == nullptr;
+  ::Window xwindow = 0;
+  ::Display* display = SdlDisplay(n->window, &xwindow);
+  if (!display) return false;
+  // Key events of the whole display go to this window until the grab ends; X ends it by
+  // itself when the window is unmapped.
+  const int result = XGrabKeyboard(display, xwindow, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+  XFlush(display);
+  if (result != GrabSuccess) return false;
+  m_keyboardGrabDisplay = display;
+  return true;
 }
 
 void SdlBackend::ApplyGrab() {
@@ -576,9 +600,12 @@ void SdlBackend::Dispatch(const SDL_Event& e) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       UINT vk = VirtualKeyFromSdl(e.key.keysym.scancode, e.key.keysym.sym);
+      // The set-1 scan code of the key, as the system reports it: keypad Enter shares the
+      // virtual key of Enter and differs only by its extended flag.
+      UINT scan = MapVirtualKeyToScanCode(vk);
+      if (e.key.keysym.scancode == SDL_SCANCODE_KP_ENTER) scan |= 0x100;
       if (vk)
-        Input::Key(FromWindowId(e.key.windowID), vk, e.type == SDL_KEYDOWN, e.key.repeat != 0,
-                   static_cast<UINT>(e.key.keysym.scancode));
+        Input::Key(FromWindowId(e.key.windowID), vk, e.type == SDL_KEYDOWN, e.key.repeat != 0, scan);
       break;
     }
     case SDL_TEXTINPUT:
