@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "vexui/core/ControlNotify.h"
+
 namespace LightPage {
 
 // Configuration bits of a light mode (config_func).
@@ -50,10 +52,10 @@ constexpr int kLevelPanelFirst = 134, kLevelPanelLast = 147;
 constexpr int kMusicSourceCombo = 135, kSensitivitySlider = 137, kIntervalCombo = 139;
 constexpr int kAreaPanelFirst = 148, kAreaPanelLast = 195;
 
-// Notification codes the page handles besides the click (2).
-constexpr int kCodeClick = 2;
-constexpr int kCodeEditChanged = 26;
-constexpr int kCodePaletteColour = 27;
+// The notification codes the page handles: the toolkit's.
+constexpr int kCodeClick = VexUI::CN_CLICKED;
+constexpr int kCodeEditChanged = VexUI::CN_TEXT_CHANGED;
+constexpr int kCodePaletteColour = VexUI::CN_COLOR_CHANGED;
 
 // Per-key colours are stored under light id 128 + slot index.
 constexpr int kPerKeyLightId = 128;

@@ -264,6 +264,7 @@ TEST(PerKeyColours, AKilledPainterLeavesTheOldOrTheNewRows) {
     close(report[1]);
     uint32_t colour = 0;
     ASSERT_EQ(read(report[0], &colour, sizeof colour), static_cast<ssize_t>(sizeof colour));
+    lastReported = colour;
     usleep(std::uniform_int_distribution<int>(0, 20000)(random));
     kill(child, SIGKILL);
     int status = 0;
