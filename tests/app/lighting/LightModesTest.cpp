@@ -401,26 +401,41 @@ TEST(LightRecords, SwitchedProfilesKeepTheirModesAndSendThemWhenSelected) {
   EXPECT_EQ(rig.TakeTraffic(), Lines({"out 00 88 00 03", "out 00 88 00 06"}));
 }
 
-TEST(LightWrite, AModeChosenInTheWritesPauseIsSentAsAMode) {
-  Rig rig(101);
-  rig.controller.LoadModes();
-  rig.controller.SelectMode(3);
-  rig.RunJobs();
-  rig.TakeTraffic();
+TEST(LightWrite, AModeChosenWhileAWriteRunsIsSentAsAMode) {
   // The user picks another mode while the write of a brightness change runs: that write
-  // sent the old mode's parameters, the next one must send the new mode.
-  rig.page.SetPosition(75, 1);
-  rig.Click(75);
-  bool once = false;
-  rig.bench.sleeper.SetHook([&](int ms) {
-    if (ms == CThreadBasic::kAfterWriteMs && !once) {
-      once = true;
-      rig.controller.SelectMode(5);
-    }
-  });
-  rig.RunJobs();
-  rig.bench.sleeper.SetHook({});
-  EXPECT_EQ(rig.TakeTraffic(), Lines({"out 00 89 00 43 FF 00 00 01", "out 00 88 00 05"}));
+  // sends the old mode's parameters, and the next one must send the new mode. The choice
+  // falls in the pause after the write, or inside it, in the pause before the retry of a
+  // report that failed (the write then marks the old mode as sent).
+  struct Case {
+    int pauseMs;
+    Lines traffic;
+  };
+  const Case cases[] = {
+      {CThreadBasic::kAfterWriteMs, {"out 00 89 00 43 FF 00 00 01", "out 00 88 00 05"}},
+      {10, {"out-failed 00 89 00 43 FF 00 00 01", "out 00 89 00 43 FF 00 00 01", "out 00 88 00 05"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pauseMs);
+    Rig rig(101);
+    rig.controller.LoadModes();
+    rig.controller.SelectMode(3);
+    rig.RunJobs();
+    rig.TakeTraffic();
+    rig.page.SetPosition(75, 1);
+    rig.Click(75);
+    if (c.pauseMs != CThreadBasic::kAfterWriteMs) rig.bench.keyboard->FailNextTransfers(1);
+    bool once = false;
+    rig.bench.sleeper.SetHook([&](int ms) {
+      if (ms == c.pauseMs && !once) {
+        once = true;
+        rig.controller.SelectMode(5);
+      }
+    });
+    rig.RunJobs();
+    rig.bench.sleeper.SetHook({});
+    EXPECT_TRUE(once);
+    EXPECT_EQ(rig.TakeTraffic(), c.traffic);
+  }
 }
 
 TEST(SixAreas, EachAreaKeepsItsChoiceThroughAReload) {
