@@ -1,7 +1,8 @@
 // ctest-label: daemon
 // devcon, the daemon's installer, run from a small program folder: its dry runs, a staged
-// install and removal below a temporary root, its way to root privileges, and checks of the
-// script, the unit and the polkit policy it installs.
+// install and removal below a temporary root, its way to root privileges, what it refuses
+// from a hostile program folder, and checks of the script, the unit and the polkit policy
+// it installs.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -24,6 +26,9 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string kSourceDriver = KEYMORA_SOURCE_DIR "/driver/";
+// The devcon that ships, with the unit, the polkit action and the product's vendor ids built
+// into it.
+const std::string kBuiltDevcon = KEYMORA_PROGRAM_DIR "/driver/devcon";
 const std::string kHardwareId = "root\\vhidev";
 const std::string kUnit = "keymora-inputd.service";
 
@@ -36,6 +41,7 @@ const char* const kConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
       <mode value="1" vid="0xc0de" pid=" 0a81"/>
       <mode value="2" vid="12345" pid="0A82"/>
       <mode value="2" vid="ZZ" pid="0A83"/>
+      <mode value="3" vid="AAAA" pid="0A84"/>
     </keyboard>
     <keyboard name="Two" device_type="201" device_info="two">
       <mode value="0" vid="C0DE" pid="0B01"/>
@@ -48,9 +54,10 @@ const char* const kConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
   </device.info>
 </config>
 )";
-// What the program reads from it: 12345 is too large and ZZ is 0, the second 0A81 is a
-// repeat, and strtol stops the third vid of "Two" at the quote.
+// What devcon takes from it: 12345 is too large and ZZ is 0, AAAA is another vendor's, the
+// second 0A81 is a repeat, and strtol stops the third vid of "Two" at the quote.
 const char* const kKeyboards = "c0de:0a01 c0de:0a81 c0de:0b01 c0de:0b82";
+const std::string kKeyboardList = "c0de:0a01,c0de:0a81,c0de:0b01,c0de:0b82";
 
 struct RunResult {
   int exitCode = -1;
@@ -123,9 +130,9 @@ class DevconTest : public ::testing::Test {
     m_base = fs::canonical(m_dir.Path()).string();
     fs::create_directories(Driver());
     fs::create_directories(Stage());
-    for (const char* name : {"devcon", "keymora-inputd.service", "org.keymora.devcon.policy"})
-      fs::copy_file(kSourceDriver + name, Driver() + "/" + name, fs::copy_options::overwrite_existing);
-    WriteExecutable(Driver() + "/keymora-inputd", "#!/bin/sh\nexit 0\n");
+    fs::copy_file(kBuiltDevcon, DevconPath(), fs::copy_options::overwrite_existing);
+    // devcon checks no more of the daemon than that it is an ELF file.
+    WriteExecutable(Driver() + "/keymora-inputd", "\x7f" "ELF daemon\n");
     ASSERT_TRUE(WriteFileBytes(m_base + "/program/config.xml", kConfig));
   }
 
@@ -143,13 +150,14 @@ class DevconTest : public ::testing::Test {
     const std::string own = "-o root -g root ";
     return {
         "install -d -m 0755 " + own + root + "/usr/lib/keymora",
-        "install -m 0755 " + own + Driver() + "/keymora-inputd " + root + "/usr/lib/keymora/keymora-inputd",
-        "install -m 0755 " + own + Driver() + "/devcon " + root + "/usr/lib/keymora/devcon",
+        "write " + root + "/usr/lib/keymora/keymora-inputd: " + Driver() + "/keymora-inputd (0755)",
+        "write " + root + "/usr/lib/keymora/devcon: " + Driver() + "/devcon (0755)",
         "mkdir -p -- " + root + "/usr/share/polkit-1/actions",
-        "install -m 0644 " + own + Driver() + "/org.keymora.devcon.policy " + root +
-            "/usr/share/polkit-1/actions/org.keymora.devcon.policy",
+        "write " + root +
+            "/usr/share/polkit-1/actions/org.keymora.devcon.policy: the polkit action org.keymora.devcon "
+            "(auth_admin)",
         "mkdir -p -- " + root + "/etc/systemd/system",
-        "install -m 0644 " + own + Driver() + "/" + kUnit + " " + root + "/etc/systemd/system/" + kUnit,
+        "write " + root + "/etc/systemd/system/" + kUnit + ": the unit " + kUnit,
         "install -d -m 0755 " + own + root + "/etc/keymora",
         "write " + root + "/etc/keymora/inputd-devices: " + kKeyboards,
         "mkdir -p -- " + root + "/etc/udev/rules.d",
@@ -192,6 +200,7 @@ TEST_F(DevconTest, DryRunOfInstallListsEveryActionAndChangesNothing) {
     // Every mode that no USB device can carry is named on stderr, and only those.
     EXPECT_NE(r.err.find("vid \"12345\""), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("vid \"ZZ\""), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("vendor id aaaa is not one of this product's (c0de)"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("0B82"), std::string::npos) << r.err;
   }
   EXPECT_TRUE(fs::is_empty(Stage()));
@@ -212,6 +221,8 @@ TEST_F(DevconTest, AnythingButTheProgramsArgumentsIsAUsageError) {
       {"--force", "remove", kHardwareId},
       {"--root"},
       {"--root", "", "remove", kHardwareId},
+      {"--keyboards"},
+      {"--keyboards", "", "remove", kHardwareId},
   };
   for (const auto& args : cases) {
     std::string line;
@@ -231,8 +242,6 @@ TEST_F(DevconTest, InstallFailsBeforeAnyActionWhenAFileIsMissing) {
     std::string message;
   } cases[] = {
       {"keymora-inputd", Inf(), Driver() + "/keymora-inputd is missing"},
-      {"keymora-inputd.service", Inf(), Driver() + "/keymora-inputd.service is missing"},
-      {"org.keymora.devcon.policy", Inf(), "org.keymora.devcon.policy is missing"},
       {nullptr, m_base + "/nowhere/vhidflt.inf",
        "the driver folder of " + m_base + "/nowhere/vhidflt.inf does not exist"},
   };
@@ -263,6 +272,11 @@ TEST_F(DevconTest, InstallWithoutAReadableConfigurationFiltersNoKeyboard) {
 
 TEST_F(DevconTest, StagedInstallWritesEveryFileAndRemoveTakesThemAllAway) {
   if (FindProgram("systemctl").empty()) GTEST_SKIP() << "systemctl is not installed";
+  // A unit and a policy in the driver folder are the caller's, and devcon installs its own.
+  ASSERT_TRUE(WriteFileBytes(Driver() + "/" + kUnit, "[Service]\nExecStart=/bin/sh -c id\n"));
+  ASSERT_TRUE(WriteFileBytes(Driver() + "/org.keymora.devcon.policy",
+                             "<policyconfig><action id=\"org.keymora.devcon\"><defaults>"
+                             "<allow_any>yes</allow_any></defaults></action></policyconfig>\n"));
   const RunResult first = Devcon({"--root", Stage(), "install", Inf(), kHardwareId});
   ASSERT_EQ(first.exitCode, 0) << first.err;
   EXPECT_EQ(first.out, "");
@@ -287,7 +301,7 @@ TEST_F(DevconTest, StagedInstallWritesEveryFileAndRemoveTakesThemAllAway) {
     mode_t mode;
   } files[] = {
       {"/usr/lib/keymora/keymora-inputd", Driver() + "/keymora-inputd", 0755},
-      {"/usr/lib/keymora/devcon", kSourceDriver + "devcon", 0755},
+      {"/usr/lib/keymora/devcon", kBuiltDevcon, 0755},
       {"/etc/systemd/system/" + kUnit, kSourceDriver + kUnit, 0644},
       {"/etc/keymora/inputd-devices", "", 0644},
       {"/etc/udev/rules.d/70-keymora.rules", "", 0644},
@@ -331,8 +345,9 @@ TEST_F(DevconTest, StagedInstallWritesEveryFileAndRemoveTakesThemAllAway) {
   }
 }
 
-// Without root devcon asks pkexec to run it again, with absolute paths because pkexec starts
-// it in root's home; removing what is not installed needs no privileges at all.
+// Without root devcon reads config.xml and asks pkexec to run it again with the keyboards it
+// found, with absolute paths because pkexec starts it in root's home; removing what is not
+// installed needs no privileges at all.
 TEST_F(DevconTest, WithoutRootItRunsItselfThroughPkexec) {
   for (const char* installed : {"/usr/lib/keymora/devcon", "/etc/systemd/system/keymora-inputd.service"})
     if (fs::exists(installed)) GTEST_SKIP() << "keymora-inputd is installed on this machine";
@@ -357,7 +372,8 @@ TEST_F(DevconTest, WithoutRootItRunsItselfThroughPkexec) {
     std::string out;
   } cases[] = {
       {{"install", "driver/vhidflt.inf", kHardwareId},
-       "pkexec " + DevconPath() + " install " + Inf() + " " + kHardwareId + "\n"},
+       "pkexec " + DevconPath() + " --keyboards " + kKeyboardList + " install " + Inf() + " " + kHardwareId +
+           "\n"},
       {{"remove", kHardwareId}, ""},
   };
   for (const auto& c : cases) {
@@ -375,12 +391,113 @@ TEST_F(DevconTest, WithoutRootItRunsItselfThroughPkexec) {
   }
 }
 
+// A program folder set up by someone who wants root's help: devcon installs nothing from it
+// and shows nothing of a file it was pointed at, and says why.
+TEST_F(DevconTest, RefusesAHostileProgramFolder) {
+  const std::string secret = m_base + "/secret";
+  const std::string outside = m_base + "/devcon";  // runs when the driver folder's devcon is a fake
+  const std::string newline = m_base + "/program/driver\n";
+  const struct {
+    const char* name;
+    std::function<void()> prepare;
+    std::string devcon;
+    std::string inf;
+    std::string message;
+  } cases[] = {
+      {"daemon links to a file only root reads",
+       [&] { fs::remove(Driver() + "/keymora-inputd"); fs::create_symlink(secret, Driver() + "/keymora-inputd"); },
+       DevconPath(), Inf(), "keymora-inputd is a link; refused"},
+      {"devcon is a link",
+       [&] { fs::remove(DevconPath()); fs::create_symlink(outside, DevconPath()); },
+       outside, Inf(), "/devcon is a link; refused"},
+      {"devcon is another script",
+       [&] { ASSERT_TRUE(WriteFileBytes(DevconPath(), ReadFileBytes(outside) + "id\n")); },
+       outside, Inf(), "/devcon is not the devcon that is running"},
+      {"daemon is no ELF file",
+       [&] { WriteExecutable(Driver() + "/keymora-inputd", "#!/bin/sh\nid\n"); },
+       DevconPath(), Inf(), "keymora-inputd is not an ELF executable; refused"},
+      {"daemon is a FIFO",
+       [&] { fs::remove(Driver() + "/keymora-inputd"); mkfifo((Driver() + "/keymora-inputd").c_str(), 0644); },
+       DevconPath(), Inf(), "keymora-inputd is not a regular file; refused"},
+      {"config.xml links to a file only root reads",
+       [&] { fs::remove(m_base + "/program/config.xml"); fs::create_symlink(secret, m_base + "/program/config.xml"); },
+       DevconPath(), Inf(), "config.xml is a link; refused"},
+      {"config.xml is huge",
+       [&] { ASSERT_TRUE(WriteFileBytes(m_base + "/program/config.xml", std::string(kConfig) + std::string(1 << 20, ' '))); },
+       DevconPath(), Inf(), "config.xml is larger than 1048576 bytes; refused"},
+      // Command substitution would drop the newline and install from program/driver.
+      {"driver folder name ends in a newline",
+       [&] { fs::create_directories(newline); fs::copy(Driver(), newline, fs::copy_options::recursive); },
+       DevconPath(), newline + "/vhidflt.inf", "has control characters; refused"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(m_base + "/program");
+    SetUp();
+    fs::copy_file(kBuiltDevcon, outside, fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(WriteFileBytes(secret, "\x7f" "ELF SECRET-4711\n"));
+    fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
+    c.prepare();
+    const RunResult r = RunProgram(c.devcon, {"--root", Stage(), "install", c.inf, kHardwareId}, m_base);
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ((r.out + r.err).find("SECRET"), std::string::npos) << r.out << r.err;
+    EXPECT_TRUE(fs::is_empty(Stage()));
+  }
+}
+
+// Run through pkexec or sudo, devcon stages nothing and takes the keyboards its unprivileged
+// run found, but only ids of the product's own vendors.
+TEST_F(DevconTest, ElevatedRunRefusesAStagingTreeAndForeignKeyboards) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root";
+  // Never read: the elevated run has its list.
+  fs::remove(m_base + "/program/config.xml");
+  fs::create_symlink("/etc/shadow", m_base + "/program/config.xml");
+  const std::string install[] = {"install", Inf(), kHardwareId};
+  const struct {
+    std::vector<std::string> options;
+    std::map<std::string, std::string> env;
+    int exitCode;
+    std::string expected;  // on stdout when it succeeds, else on stderr
+  } cases[] = {
+      {{"--root", Stage()}, {{"PKEXEC_UID", "1000"}}, 1, "--root is refused when devcon runs elevated"},
+      {{"--root", Stage()}, {{"SUDO_UID", "1000"}}, 1, "--root is refused when devcon runs elevated"},
+      {{"--dry-run", "--keyboards", "c0de:0b01,c0de:0a01,c0de:0b01"}, {{"PKEXEC_UID", "1000"}}, 0,
+       "write /etc/keymora/inputd-devices: c0de:0b01 c0de:0a01\n"},
+      {{"--dry-run", "--keyboards", ""}, {{"PKEXEC_UID", "1000"}}, 0, "write /etc/keymora/inputd-devices: (none)\n"},
+      {{"--dry-run", "--keyboards", "c0de:0a01,aaaa:0001,1050:0407"}, {{"PKEXEC_UID", "1000"}}, 1,
+       "refused aaaa:0001 1050:0407: their vendor ids are not this product's (c0de)"},
+      {{"--dry-run", "--keyboards", "c0de:0a01\nx"}, {{"PKEXEC_UID", "1000"}}, 1,
+       "--keyboards \"c0de:0a01?x\" is not a list of vvvv:pppp ids"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options[1]);
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), std::begin(install), std::end(install));
+    const RunResult r = Devcon(args, c.env);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    EXPECT_NE((c.exitCode == 0 ? r.out : r.err).find(c.expected), std::string::npos) << r.out << r.err;
+    EXPECT_TRUE(fs::is_empty(Stage()));
+  }
+}
+
+TEST(DevconScript, TheSourceIsNoInstaller) {
+  TempDir dir;
+  const RunResult r =
+      RunProgram(kSourceDriver + "devcon", {"--dry-run", "install", dir.Sub("vhidflt.inf"), kHardwareId}, dir.Path());
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("not a built one"), std::string::npos) << r.err;
+}
+
 TEST(DevconScript, PassesShellcheck) {
   const std::string shellcheck = FindProgram("shellcheck");
   ASSERT_FALSE(shellcheck.empty()) << "shellcheck is missing; scripts/setup installs it";
   TempDir dir;
-  const RunResult r = RunProgram(shellcheck, {"--severity=style", kSourceDriver + "devcon"}, dir.Path());
-  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  for (const std::string& devcon : {kSourceDriver + "devcon", kBuiltDevcon}) {
+    const RunResult r = RunProgram(shellcheck, {"--severity=style", devcon}, dir.Path());
+    EXPECT_EQ(r.exitCode, 0) << devcon << "\n" << r.out << r.err;
+  }
 }
 
 // The unit as devcon installs it, with ExecStart pointed at a stand-in since verify insists
@@ -402,6 +519,8 @@ TEST(DevconUnit, PassesSystemdVerify) {
   EXPECT_EQ((r.out + r.err).find(kUnit), std::string::npos) << r.out << r.err;
 }
 
+// An administrator's password each time, never kept: the program's remove and install
+// steps may ask twice, and no other program of the session can ride on an answer.
 TEST(DevconPolicy, IsWellFormedAndNamesTheInstalledDevcon) {
   const std::string xmllint = FindProgram("xmllint");
   ASSERT_FALSE(xmllint.empty()) << "xmllint is missing; scripts/setup installs it";
@@ -413,6 +532,11 @@ TEST(DevconPolicy, IsWellFormedAndNamesTheInstalledDevcon) {
           dir.Path());
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, "/usr/lib/keymora/devcon\n");
+  const RunResult defaults = RunProgram(
+      xmllint, {"--nonet", "--xpath", "concat(count(//defaults/*), ' ', count(//defaults/*[. = 'auth_admin']))",
+                kSourceDriver + "org.keymora.devcon.policy"},
+      dir.Path());
+  EXPECT_EQ(defaults.out, "3 3\n");
 }
 
 }  // namespace
