@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "GifWriter.h"
+#include "fixture_keyboard.h"
 
 namespace {
 
@@ -408,6 +409,114 @@ bool WriteLoadingGif(const std::string& path) {
   return ok;
 }
 
+// The combo box (9-slice with margins 10, 10, 36, 10): a field face with a chevron in the
+// right margin. While the drop-down is open (frame 2) the face keeps its surface and takes
+// the focus look, an accent border with a faint glow, and the chevron turns up in the accent.
+void ComboBox(cairo_t* cr, int state, int w, int h) {
+  Face f = SurfaceFace(state);
+  if (state == kPressed) f = {kSurface, kAccent};
+  RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, 6);
+  FillAndStroke(cr, f.fill, f.line);
+  if (state == kPressed) {
+    RoundedRect(cr, 1.5, 1.5, w - 3, h - 3, 5);
+    Rgb(cr, kAccent, 0.3);
+    cairo_stroke(cr);
+  }
+  const unsigned glyph = state == kPressed ? kAccent : GlyphColour(state);
+  GlyphPen(cr, glyph);
+  const double cx = w - 18, cy = h / 2.0;
+  const double dy = state == kPressed ? -2 : 2;
+  cairo_move_to(cr, cx - 4, cy - dy);
+  cairo_line_to(cr, cx, cy + dy);
+  cairo_line_to(cr, cx + 4, cy - dy);
+  cairo_stroke(cr);
+}
+
+// The drop-down's background (9-slice, corner 6): a panel a shade lighter than the window
+// with the accent border the open box shows.
+void ComboDropBack(cairo_t* cr, int, int w, int h) {
+  RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, 5.5);
+  FillAndStroke(cr, 0x131A24, kAccent);
+}
+
+// A profile row's picture (two frames): a round plate with a person; a dark plate with a
+// grey figure, and on the selected row (frame 1) a white plate with an accent figure, so
+// that both show on the accent fill of a highlighted row.
+void ProfileMarker(cairo_t* cr, int frame, int w, int h) {
+  const double cx = w / 2.0, cy = h / 2.0;
+  cairo_arc(cr, cx, cy, w / 2.0 - 0.5, 0, 2 * M_PI);
+  if (frame == 0)
+    FillAndStroke(cr, kSurface, kBorder);
+  else
+    FillAndStroke(cr, kWhite, kWhite);
+  GlyphPen(cr, frame == 0 ? kGlyph : kAccent);
+  cairo_arc(cr, cx, cy - 3, 3.5, 0, 2 * M_PI);
+  cairo_stroke(cr);
+  cairo_arc(cr, cx, cy + 11, 7, 1.15 * M_PI, 1.85 * M_PI);
+  cairo_stroke(cr);
+}
+
+// The list's editing strip (9-slice, corner 6, four frames; the list draws frame 1 behind
+// its editor over the whole row): a field inset 3 pixels from the row's top and bottom,
+// filled with the editor's own background (#061835) and bordered in the accent while
+// editing; the other frames are the plain, hover and disabled fields.
+void ListEditField(cairo_t* cr, int state, int w, int h) {
+  Face f = SurfaceFace(state == kHover ? kHover : state == kDisabled ? kDisabled : kNormal);
+  if (state == kHover || state == kPressed) f = {0x061835, kAccent};
+  RoundedRect(cr, 0.5, 3.5, w - 1, h - 7, 3);
+  FillAndStroke(cr, f.fill, f.line);
+}
+
+// The glyphs of the demo's tabs, 24 x 24 around (cx, cy).
+void ListGlyph(cairo_t* cr, double cx, double cy) {
+  for (int i = -1; i <= 1; ++i) {
+    Line(cr, cx - 3, cy + i * 6, cx + 8, cy + i * 6);
+    cairo_stroke(cr);
+    cairo_arc(cr, cx - 8, cy + i * 6, 1.25, 0, 2 * M_PI);
+    cairo_fill(cr);
+  }
+}
+void PictureGlyph(cairo_t* cr, double cx, double cy) {
+  RoundedRect(cr, cx - 9, cy - 7, 18, 14, 2);
+  cairo_stroke(cr);
+  cairo_move_to(cr, cx - 9, cy + 5);
+  cairo_line_to(cr, cx - 3, cy - 1);
+  cairo_line_to(cr, cx + 2, cy + 4);
+  cairo_line_to(cr, cx + 5, cy + 1);
+  cairo_line_to(cr, cx + 9, cy + 5);
+  cairo_stroke(cr);
+  cairo_arc(cr, cx + 4, cy - 3, 1.5, 0, 2 * M_PI);
+  cairo_fill(cr);
+}
+void ColourGlyph(cairo_t* cr, double cx, double cy) {
+  // A drop: a point at the top flowing into a round bottom.
+  cairo_move_to(cr, cx, cy - 9);
+  cairo_curve_to(cr, cx + 3, cy - 4, cx + 7, cy - 1, cx + 7, cy + 3);
+  cairo_arc(cr, cx, cy + 3, 7, 0, M_PI);
+  cairo_curve_to(cr, cx - 7, cy - 1, cx - 3, cy - 4, cx, cy - 9);
+  cairo_close_path(cr);
+  cairo_stroke(cr);
+}
+
+// A tab of the strip (three frames as wide as the tab, drawn 10 pixels below the strip's
+// top): the glyph centred in the upper part; frame 1 (the hovered and the selected tab) in
+// the accent over a faint plate with an accent bar along the strip's bottom edge; frame 2
+// dim, for a tab that is off.
+void TabPicture(cairo_t* cr, int frame, int w, int h, void (*glyph)(cairo_t*, double, double)) {
+  const double cx = w / 2.0, cy = 12;
+  if (frame == 1) {
+    RoundedRect(cr, 8, 0, w - 16, h - 6, 6);
+    Rgb(cr, kWhite, 0.06);
+    cairo_fill(cr);
+    RoundedRect(cr, 24, h - 3, w - 48, 3, 1.5);
+    Rgb(cr, kAccent);
+    cairo_fill(cr);
+  }
+  const unsigned colours[3] = {kGlyph, kAccent, kDisabledText};
+  GlyphPen(cr, colours[frame]);
+  glyph(cr, cx, cy);
+}
+
 struct Picture {
   const char* name;
   int frameWidth, frameHeight, frames;
@@ -467,6 +576,13 @@ int main(int argc, char** argv) {
       {"photo_ring.png", 48, 48, 2, PhotoRing},
       {"progress_back.png", 40, 14, 1, [](cairo_t* cr, int i, int w, int h) { ProgressBar(cr, i, w, h, false); }},
       {"progress_fore.png", 40, 14, 1, [](cairo_t* cr, int i, int w, int h) { ProgressBar(cr, i, w, h, true); }},
+      {"combo.png", 60, 32, 4, ComboBox},
+      {"combo_drop.png", 24, 24, 1, ComboDropBack},
+      {"list_profile.png", 28, 28, 2, ProfileMarker},
+      {"list_edit.png", 24, 32, 4, ListEditField},
+      {"tab_lists.png", 120, 34, 3, [](cairo_t* cr, int i, int w, int h) { TabPicture(cr, i, w, h, ListGlyph); }},
+      {"tab_pictures.png", 120, 34, 3, [](cairo_t* cr, int i, int w, int h) { TabPicture(cr, i, w, h, PictureGlyph); }},
+      {"tab_colours.png", 120, 34, 3, [](cairo_t* cr, int i, int w, int h) { TabPicture(cr, i, w, h, ColourGlyph); }},
   };
   // Pictures the controls load by a fixed name of their own (the spinner's arrows) or that
   // the fields of every dialog share: at the top of the skin folder.
@@ -476,6 +592,9 @@ int main(int argc, char** argv) {
       {"img_spin_up.png", 14, 12, 4, [](cairo_t* cr, int i, int w, int h) { SpinArrow(cr, i, w, h, true); }},
       {"img_spin_down.png", 14, 12, 4, [](cairo_t* cr, int i, int w, int h) { SpinArrow(cr, i, w, h, false); }},
       {"icon/icon_search.png", 16, 16, 4, SearchGlyph},
+      // The keyboard view's fixture board (legends are text: the one picture with fonts).
+      {FixtureKeyboard::kPictureName, FixtureKeyboard::kWidth, FixtureKeyboard::kHeight, 1,
+       [](cairo_t* cr, int, int, int) { FixtureKeyboard::PaintFixtureKeyboard(cr); }},
   };
   bool ok = true;
   for (const Picture& p : pictures) ok = Write(folder, p) && ok;

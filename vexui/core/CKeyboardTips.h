@@ -22,6 +22,10 @@ class CKeyboardTips : public MTipWindow {
   int SetAirBladderMsg(const std::wstring& title, const std::wstring& text,
                        const std::wstring& value, const CPoint& point);
 
+  const std::wstring& GetTitle() const { return m_title; }
+  const std::wstring& GetText() const { return m_text; }
+  const std::wstring& GetValue() const { return m_value; }
+
   static constexpr int kWidth = 190;
   static constexpr int kHeight = 100;
 

@@ -45,4 +45,11 @@ void Clock::Sleep(uint64_t ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+void Clock::Pause(uint64_t ms) {
+  if (g_manual.load())
+    g_manualNow += ms;
+  else
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
 }  // namespace VexUI::Port

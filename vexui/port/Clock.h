@@ -19,6 +19,10 @@ class Clock {
   static void Advance(uint64_t ms);
   // Sleeps for real time, or advances the manual clock.
   static void Sleep(uint64_t ms);
+  // Sleeps for real time, or moves the manual time on without waiting for the timers that
+  // fall due (they fire at the next Advance): for a pause taken while holding a lock that a
+  // timer callback may need, where Sleep would wait for that callback.
+  static void Pause(uint64_t ms);
 };
 
 }  // namespace VexUI::Port
