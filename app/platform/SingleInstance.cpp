@@ -10,6 +10,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -59,33 +60,95 @@ bool FillAddress(const std::string& path, sockaddr_un& addr) {
   return true;
 }
 
-bool SendAll(int fd, const char* text) {
-  size_t len = std::strlen(text);
-  while (len > 0) {
-    const ssize_t n = send(fd, text, len, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    text += n;
-    len -= static_cast<size_t>(n);
+// A point in time that several waits share, so that the whole exchange is bounded rather
+// than each wait on its own.
+class Deadline {
+ public:
+  explicit Deadline(int ms) : m_end(std::chrono::steady_clock::now() + std::chrono::milliseconds(ms)) {}
+  // Milliseconds left, rounded up so that a wait never ends just before the deadline; 0
+  // once it has passed.
+  int RemainingMs() const {
+    const auto left = m_end - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) return 0;
+    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
   }
-  return true;
+  bool Passed() const { return RemainingMs() == 0; }
+
+ private:
+  std::chrono::steady_clock::time_point m_end;
+};
+
+// Waits until fd is ready for `events` or the deadline passes; false on the deadline.
+bool WaitFor(int fd, short events, const Deadline& deadline) {
+  for (;;) {
+    const int ms = deadline.RemainingMs();
+    if (ms == 0) return false;
+    pollfd p{fd, events, 0};
+    const int r = poll(&p, 1, ms);
+    if (r < 0 && errno == EINTR) continue;
+    return r > 0;
+  }
 }
 
-// Reads one short line, waiting at most timeoutMs in total.
-std::string ReadLine(int fd, int timeoutMs) {
-  std::string line;
-  while (line.size() < 64 && line.find('\n') == std::string::npos) {
-    pollfd p{fd, POLLIN, 0};
-    const int r = poll(&p, 1, timeoutMs);
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) break;
-    char buf[64];
-    const ssize_t n = recv(fd, buf, sizeof buf, 0);
+enum class Outcome { Done, Closed, TimedOut };
+
+Outcome SendAll(int fd, const char* text, const Deadline& deadline) {
+  size_t len = std::strlen(text);
+  while (len > 0) {
+    const ssize_t n = send(fd, text, len, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) {
+      text += n;
+      len -= static_cast<size_t>(n);
+      continue;
+    }
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    line.append(buf, static_cast<size_t>(n));
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!WaitFor(fd, POLLOUT, deadline)) return Outcome::TimedOut;
+      continue;
+    }
+    return Outcome::Closed;
   }
-  return line;
+  return Outcome::Done;
+}
+
+// Reads one short line by the deadline.
+Outcome ReadLine(int fd, const Deadline& deadline, std::string& line) {
+  line.clear();
+  while (line.size() < 64 && line.find('\n') == std::string::npos) {
+    char buf[64];
+    const ssize_t n = recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+    if (n > 0) {
+      line.append(buf, static_cast<size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!WaitFor(fd, POLLIN, deadline)) return Outcome::TimedOut;
+      continue;
+    }
+    return Outcome::Closed;
+  }
+  return Outcome::Done;
+}
+
+// Connects by the deadline. A listener whose queue is full (a first instance that stopped
+// accepting) makes connect wait; the send timeout bounds that wait, and connect then
+// fails with EAGAIN.
+Outcome Connect(int fd, const sockaddr_un& addr, const Deadline& deadline) {
+  for (;;) {
+    const int ms = deadline.RemainingMs();
+    if (ms == 0) return Outcome::TimedOut;
+    timeval tv{ms / 1000, (ms % 1000) * 1000};
+    if (setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv) != 0) return Outcome::Closed;
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0) return Outcome::Done;
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EINPROGRESS) {
+      // The wait may also end early when the queue had room for a moment and lost it again.
+      if (deadline.Passed()) return Outcome::TimedOut;
+      continue;
+    }
+    return Outcome::Closed;
+  }
 }
 
 }  // namespace
@@ -146,20 +209,30 @@ SingleInstance::Role SingleInstance::Acquire() {
   return Role::First;
 }
 
-bool SingleInstance::RequestRaise(int timeoutMs) const {
+SingleInstance::RaiseAnswer SingleInstance::RequestRaise(int timeoutMs) const {
   sockaddr_un addr;
-  if (m_socketPath.empty() || !FillAddress(m_socketPath, addr)) return false;
+  if (m_socketPath.empty() || !FillAddress(m_socketPath, addr)) return RaiseAnswer::Failed;
   UniqueFd s(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (!s.Valid()) return false;
-  if (connect(s.Get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return false;
-  if (!SendAll(s.Get(), kRaiseRequest)) return false;
-  return ReadLine(s.Get(), timeoutMs) == kRaised;
+  if (!s.Valid()) return RaiseAnswer::Failed;
+  const Deadline deadline(timeoutMs);
+  Outcome outcome = Connect(s.Get(), addr, deadline);
+  if (outcome == Outcome::Done) outcome = SendAll(s.Get(), kRaiseRequest, deadline);
+  std::string line;
+  if (outcome == Outcome::Done) outcome = ReadLine(s.Get(), deadline, line);
+  if (outcome == Outcome::TimedOut) return RaiseAnswer::TimedOut;
+  if (outcome == Outcome::Closed) return RaiseAnswer::Failed;
+  if (line == kRaised) return RaiseAnswer::Raised;
+  if (line == kNoWindow) return RaiseAnswer::NoWindow;
+  return RaiseAnswer::Failed;
 }
 
 void SingleInstance::HandleRequests() {
   if (!m_listen.Valid()) return;
-  for (;;) {
-    UniqueFd c(accept4(m_listen.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+  // One budget for every request of this call: a client that trickles its request a byte
+  // at a time, or several that take turns, cannot keep the UI thread here for longer.
+  const Deadline deadline(kServeBudgetMs);
+  while (!deadline.Passed()) {
+    UniqueFd c(accept4(m_listen.Get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
     if (!c.Valid()) {
       if (errno == EINTR) continue;
       return;  // EAGAIN: nothing more pending
@@ -168,9 +241,9 @@ void SingleInstance::HandleRequests() {
     socklen_t len = sizeof cred;
     if (getsockopt(c.Get(), SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || cred.uid != getuid())
       continue;
-    // A client that connects and stays silent must not hold the UI thread for long.
-    if (ReadLine(c.Get(), 200) != kRaiseRequest) continue;
+    std::string line;
+    if (ReadLine(c.Get(), deadline, line) != Outcome::Done || line != kRaiseRequest) continue;
     const bool raised = m_raise && m_raise();
-    SendAll(c.Get(), raised ? kRaised : kNoWindow);
+    SendAll(c.Get(), raised ? kRaised : kNoWindow, deadline);
   }
 }

@@ -10,6 +10,9 @@
 //
 // Protocol: the second start connects, sends "raise\n" and reads one line: "raised\n" when
 // the first instance raised a marked main window, "no-window\n" when it has none yet.
+// Either side gives the other one deadline for the whole exchange, however the bytes
+// trickle in: the first instance answers on its UI thread, and a second start must not
+// hang on a first instance that has stopped answering.
 //
 // Threads: everything runs on the UI thread.
 #pragma once
@@ -22,6 +25,9 @@
 class SingleInstance {
  public:
   enum class Role { First, Second };
+  // How a raise request ended: Failed when nobody listens or the connection ended without
+  // an answer, TimedOut when the first instance did not answer in time.
+  enum class RaiseAnswer { Raised, NoWindow, Failed, TimedOut };
 
   explicit SingleInstance(const std::wstring& deviceName);
   ~SingleInstance();
@@ -32,16 +38,18 @@ class SingleInstance {
   // usable runtime folder, a file error): the program then runs without the socket.
   Role Acquire();
 
-  // Second start: asks the first instance to raise its window, waiting at most
-  // `timeoutMs` for the answer. True when a window was raised.
-  bool RequestRaise(int timeoutMs = 1000) const;
+  // Second start: asks the first instance to raise its window. The connection, the request
+  // and the answer together take at most `timeoutMs`.
+  RaiseAnswer RequestRaise(int timeoutMs = 1000) const;
 
   // First instance: the listening socket to poll for input (-1 without one), and the
   // handler that raises the marked main window (returns false while there is none).
   int ListenFd() const { return m_listen.Get(); }
   void SetRaiseHandler(std::function<bool()> handler) { m_raise = std::move(handler); }
-  // Answers every pending request without blocking on a silent client for long.
+  // Answers the pending requests, spending at most kServeBudgetMs in all on them however
+  // slowly their clients write; requests still waiting then are left for the next call.
   void HandleRequests();
+  static constexpr int kServeBudgetMs = 200;
 
   const std::string& LockPath() const { return m_lockPath; }
   const std::string& SocketPath() const { return m_socketPath; }

@@ -32,6 +32,9 @@
 
 namespace {
 
+// How long a second start waits for the running instance to raise its window.
+constexpr int kRaiseTimeoutMs = 1000;
+
 // Until the main window exists the program waits here: it answers the single-instance
 // socket and ends on SIGTERM or SIGINT with the exit code of a closed main window.
 int WaitForTermination(SingleInstance& instance, int signalFd, UiTaskQueue& uiTasks) {
@@ -69,7 +72,10 @@ int RunKeymora(int, char**) {
   // 2. One instance per product and user; a second start raises the first and leaves.
   SingleInstance instance(VexUI::Manager::GetDeviceName());
   if (instance.Acquire() == SingleInstance::Role::Second) {
-    instance.RequestRaise();
+    // A first instance that holds the lock but does not answer (stopped, or busy for good)
+    // must not keep this start waiting: it gives up after a second and says why.
+    if (instance.RequestRaise(kRaiseTimeoutMs) == SingleInstance::RaiseAnswer::TimedOut)
+      std::fprintf(stderr, "keymora: the running instance did not answer within %d ms; exiting\n", kRaiseTimeoutMs);
     return 0;
   }
 

@@ -2,15 +2,20 @@
 // The real program started from a copied program folder: device name, language setting,
 // data folder, the single-instance rule and how it ends.
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "app/platform/UnixFile.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ProgramFolderCopy.h"
 #include "tests/support/SqliteClient.h"
@@ -120,6 +125,42 @@ TEST(Startup, SecondStartRaisesFirstAndExits) {
   EXPECT_FALSE(fs::exists(copy.Runtime() + "/Keymora.sock"));
   // Once the first has ended, a new start is the first instance again.
   EXPECT_EQ(RunOnce(copy, "Keymora"), 1);
+}
+
+TEST(Startup, SecondStartGivesUpOnAHungFirstAndExits) {
+  ProgramFolderCopy copy;
+  ChildProcess first;
+  StartFirst(copy, first, "Keymora");
+  // The first instance stops answering, and earlier starts have filled its socket's queue.
+  first.Signal(SIGSTOP);
+  const std::string socketPath = copy.Runtime() + "/Keymora.sock";
+  std::vector<UniqueFd> queued;
+  for (;;) {
+    UniqueFd c(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", socketPath.c_str());
+    if (connect(c.Get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) break;
+    queued.push_back(std::move(c));
+    ASSERT_LT(queued.size(), 1000u);
+  }
+
+  ChildProcess second;
+  const auto t0 = std::chrono::steady_clock::now();
+  ASSERT_TRUE(second.Start(copy.Program(), {}, copy.Env(), copy.Sub("second.out")));
+  int code = -1;
+  ASSERT_TRUE(second.Wait(5000, &code));
+  const auto took = std::chrono::steady_clock::now() - t0;
+  EXPECT_GE(took, std::chrono::milliseconds(900));
+  EXPECT_LT(took, std::chrono::milliseconds(3000));
+  EXPECT_EQ(code, 0);
+  EXPECT_NE(ReadFileBytes(copy.Sub("second.out")).find("did not answer"), std::string::npos)
+      << ReadFileBytes(copy.Sub("second.out"));
+
+  first.Signal(SIGCONT);
+  first.Signal(SIGTERM);
+  ASSERT_TRUE(first.Wait(5000, &code));
+  EXPECT_EQ(code, 1);
 }
 
 TEST(Startup, LockAndSocketAreCloseOnExec) {

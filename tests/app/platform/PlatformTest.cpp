@@ -4,12 +4,19 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 #include <thread>
 #include <filesystem>
 #include <string>
@@ -20,6 +27,7 @@
 #include "app/platform/SettingsStore.h"
 #include "app/platform/SingleInstance.h"
 #include "app/platform/UiLanguage.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 #include "vexui/core/Manager.h"
 #include "vexui/port/StringConv.h"
@@ -155,11 +163,13 @@ class SingleInstanceTest : public ::testing::Test {
   ScopedEnv m_env{"XDG_RUNTIME_DIR", m_runtime.Path().c_str()};
 };
 
+using RaiseAnswer = SingleInstance::RaiseAnswer;
+
 // Runs one raise request from a client thread while this thread serves the socket, as the
 // first instance's UI thread does.
-bool AskToRaise(SingleInstance& first, const SingleInstance& second) {
+RaiseAnswer AskToRaise(SingleInstance& first, const SingleInstance& second) {
   std::atomic<bool> done{false};
-  bool raised = false;
+  RaiseAnswer raised = RaiseAnswer::Failed;
   std::thread client([&] {
     raised = second.RequestRaise(2000);
     done = true;
@@ -186,9 +196,9 @@ TEST_F(SingleInstanceTest, SecondInstanceRaisesFirst) {
 
   SingleInstance second(L"Foo");
   EXPECT_EQ(second.Acquire(), SingleInstance::Role::Second);
-  EXPECT_FALSE(AskToRaise(first, second));  // no window yet
+  EXPECT_EQ(AskToRaise(first, second), RaiseAnswer::NoWindow);
   haveWindow = true;
-  EXPECT_TRUE(AskToRaise(first, second));
+  EXPECT_EQ(AskToRaise(first, second), RaiseAnswer::Raised);
   EXPECT_EQ(raises, 2);
 
   // Another product is its own single instance.
@@ -211,7 +221,109 @@ TEST_F(SingleInstanceTest, StaleSocketIsReplacedAndReleasedLockIsFree) {
   SingleInstance second(L"Foo");
   ASSERT_EQ(second.Acquire(), SingleInstance::Role::Second);
   unlink(again.SocketPath().c_str());
-  EXPECT_FALSE(second.RequestRaise(100));
+  EXPECT_EQ(second.RequestRaise(100), RaiseAnswer::Failed);
+}
+
+// A client of the first instance's socket, as any program of the same user can open.
+UniqueFd ConnectTo(const std::string& path, bool nonBlocking = false) {
+  UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | (nonBlocking ? SOCK_NONBLOCK : 0), 0));
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+  if (connect(fd.Get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) fd.Reset();
+  return fd;
+}
+
+// Writes one byte every 150 ms, never a whole line, until told to stop.
+class Trickler {
+ public:
+  explicit Trickler(int fd)
+      : m_thread([this, fd] {
+          while (!m_stop && send(fd, "r", 1, MSG_NOSIGNAL) == 1) {
+            m_sent = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+          }
+        }) {}
+  ~Trickler() {
+    m_stop = true;
+    m_thread.join();
+  }
+  bool Started() const { return m_sent; }
+
+ private:
+  std::atomic<bool> m_stop{false}, m_sent{false};
+  std::thread m_thread;
+};
+
+TEST_F(SingleInstanceTest, TricklingClientsGetOneDeadlineBetweenThem) {
+  SingleInstance first(L"Foo");
+  ASSERT_EQ(first.Acquire(), SingleInstance::Role::First);
+  first.SetRaiseHandler([] { return true; });
+  {
+    std::vector<UniqueFd> clients;
+    std::vector<std::unique_ptr<Trickler>> tricklers;
+    for (int i = 0; i < 3; ++i) {
+      clients.push_back(ConnectTo(first.SocketPath()));
+      ASSERT_TRUE(clients.back().Valid());
+      tricklers.push_back(std::make_unique<Trickler>(clients.back().Get()));
+    }
+    ASSERT_TRUE(WaitUntil(2000, [&] {
+      for (const auto& t : tricklers)
+        if (!t->Started()) return false;
+      return true;
+    }));
+    // Each would hold the UI thread for seconds with a wait that starts again at every
+    // byte, and for one budget each with a deadline per request.
+    const auto t0 = std::chrono::steady_clock::now();
+    first.HandleRequests();
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(2 * SingleInstance::kServeBudgetMs + 100));
+  }
+  // The instance still answers once they have gone.
+  SingleInstance second(L"Foo");
+  ASSERT_EQ(second.Acquire(), SingleInstance::Role::Second);
+  EXPECT_EQ(AskToRaise(first, second), RaiseAnswer::Raised);
+}
+
+TEST_F(SingleInstanceTest, SecondStartGivesUpOnAFirstInstanceThatDoesNotAnswer) {
+  enum class Hang { Silent, QueueFull, TrickledAnswer };
+  for (Hang hang : {Hang::Silent, Hang::QueueFull, Hang::TrickledAnswer}) {
+    SCOPED_TRACE(static_cast<int>(hang));
+    SingleInstance first(L"Foo");
+    ASSERT_EQ(first.Acquire(), SingleInstance::Role::First);
+    std::vector<UniqueFd> queued;
+    if (hang == Hang::QueueFull) {
+      // Earlier starts fill the listening queue of a first instance that never accepts;
+      // connect then waits for room.
+      for (;;) {
+        UniqueFd c = ConnectTo(first.SocketPath(), true);
+        if (!c.Valid()) break;
+        queued.push_back(std::move(c));
+        ASSERT_LT(queued.size(), 1000u);
+      }
+      ASSERT_EQ(errno, EAGAIN);
+    }
+    SingleInstance second(L"Foo");
+    ASSERT_EQ(second.Acquire(), SingleInstance::Role::Second);
+    // The first instance accepts and answers a byte at a time, never a whole line.
+    UniqueFd accepted;
+    std::unique_ptr<Trickler> answer;
+    std::thread acceptor([&] {
+      pollfd p{first.ListenFd(), POLLIN, 0};
+      if (hang != Hang::TrickledAnswer || poll(&p, 1, 2000) != 1) return;
+      accepted.Reset(accept4(first.ListenFd(), nullptr, nullptr, SOCK_CLOEXEC));
+      if (accepted.Valid()) answer = std::make_unique<Trickler>(accepted.Get());
+    });
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(second.RequestRaise(300), RaiseAnswer::TimedOut);
+    const auto took = std::chrono::steady_clock::now() - t0;
+    EXPECT_GE(took, std::chrono::milliseconds(290));
+    EXPECT_LT(took, std::chrono::milliseconds(1000));
+    acceptor.join();
+    if (hang == Hang::TrickledAnswer) {
+      EXPECT_TRUE(answer && answer->Started());
+    }
+    answer.reset();
+  }
 }
 
 TEST_F(SingleInstanceTest, ChildProcessDoesNotInheritTheLock) {
@@ -244,7 +356,7 @@ TEST_F(SingleInstanceTest, OddAndLongNames) {
   SingleInstance b(longName);
   ASSERT_EQ(b.Acquire(), SingleInstance::Role::Second);
   a.SetRaiseHandler([] { return true; });
-  EXPECT_TRUE(AskToRaise(a, b));
+  EXPECT_EQ(AskToRaise(a, b), RaiseAnswer::Raised);
 }
 
 TEST(SingleInstanceFallback, PrivateTmpFolderWithoutRuntimeDir) {
