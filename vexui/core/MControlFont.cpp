@@ -42,20 +42,26 @@ void MControlFont::SetFont(const std::wstring& name, int size, int style) {
 }
 
 int MControlFont::SetImage(const std::wstring& path, int count) {
+  ImgResInfo* image = m_pManager ? m_pManager->AddImgResInfo(path, count) : nullptr;
+  if (!image) return 0;  // the previous picture stays
   m_imagePath = path;
-  m_pImage = m_pManager ? m_pManager->AddImgResInfo(path, count) : nullptr;
-  m_frameCount = m_pImage ? m_pImage->frameCount : count;
-  m_frameWidth = m_pImage ? m_pImage->frameWidth : 0;
-  m_frameHeight = m_pImage ? m_pImage->frameHeight : 0;
-  return m_pImage ? 1 : 0;
+  return UsePicture(image);
 }
 
 int MControlFont::SetImage(UINT resourceId, const std::wstring& type, int count, int fromApp) {
-  m_pImage = m_pManager ? m_pManager->AddImgResInfo(resourceId, type, count, fromApp) : nullptr;
-  m_frameCount = m_pImage ? m_pImage->frameCount : count;
-  m_frameWidth = m_pImage ? m_pImage->frameWidth : 0;
-  m_frameHeight = m_pImage ? m_pImage->frameHeight : 0;
-  return m_pImage ? 1 : 0;
+  ImgResInfo* image = m_pManager ? m_pManager->AddImgResInfo(resourceId, type, count, fromApp) : nullptr;
+  if (!image) return 0;  // the previous picture stays
+  return UsePicture(image);
+}
+
+int MControlFont::UsePicture(ImgResInfo* image) {
+  m_pImage = image;
+  m_frameCount = image->frameCount;
+  m_frameWidth = image->frameWidth;
+  m_frameHeight = image->frameHeight;
+  // A new picture after the first paint shows at once, not only at the next rebuild.
+  if (m_bVisible) UpdateControl(1, 0);
+  return 1;
 }
 
 void MControlFont::DrawImageFrame(Surface& dc, const CRect& dst, int frame, int corner) {

@@ -40,8 +40,9 @@ class MControlFont : public MControl {
   void SetImageCount(int n) { m_frameCount = n; }
   const std::wstring& GetImagePath() const { return m_imagePath; }
   // The skin picture through the window's image cache: a path relative to the skin folder,
-  // or a resource of the application (fromApp non-zero) or of the library. 1 when the
-  // control has a picture afterwards; a missing picture leaves none.
+  // or a resource of the application (fromApp non-zero) or of the library; a visible
+  // control redraws with it. 0 without a manager or when the picture does not load, and
+  // the previous picture stays.
   int SetImage(const std::wstring& path, int count = 4);
   int SetImage(UINT resourceId, const std::wstring& type, int count, int fromApp);
   ImgResInfo* GetImageInfo() const { return m_pImage; }
@@ -67,6 +68,9 @@ class MControlFont : public MControl {
   int m_frameHeight = 0;
   int m_frameCount = 4;
   ImgResInfo* m_pImage = nullptr;  // owned by the window's image cache
+
+ private:
+  int UsePicture(ImgResInfo* image);
 };
 
 }  // namespace VexUI

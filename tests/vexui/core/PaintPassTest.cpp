@@ -244,6 +244,16 @@ TEST_F(PaintPass, SkinCacheSharesTheFirstEntryAndMissingImagesDrawNothing) {
   auto* c = m_dlg->Add<CachedProbe>(3, CRect(0, 0, 10, 10), 0);
   EXPECT_EQ(c->SetImage(L"icon\\missing.png", 4), 0);
   EXPECT_EQ(c->GetImageInfo(), nullptr);
+  // A picture that does not load leaves the previous one; a new one set after the first
+  // paint rebuilds the picture.
+  a->SetUpdate(1);  // as after a paint
+  EXPECT_EQ(a->SetImage(L"icon\\missing.png", 4), 0);
+  EXPECT_EQ(a->GetImageInfo(), b->GetImageInfo());
+  EXPECT_EQ(a->GetUpdate(), 1);
+  WriteSkin("other.png", Surface(40, 20));
+  EXPECT_EQ(a->SetImage(L"other.png", 2), 1);
+  EXPECT_EQ(a->GetUpdate(), 0);
+  EXPECT_EQ(a->GetImageSize().cx, 20);
   EXPECT_EQ(Pm().AddImgResInfo(L"icon\\missing.png", 4), nullptr);
   Surface target(30, 30);
   target.FillRect(RECT{0, 0, 30, 30}, 0xFF102030);
