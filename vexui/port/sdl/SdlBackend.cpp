@@ -98,6 +98,8 @@ class SdlBackend : public Backend {
   std::thread::id m_thread;
   ::Display* m_display = nullptr;  // our own connection for queries before any window
   ::Display* m_keyboardGrabDisplay = nullptr;  // SDL's connection while the keyboard is grabbed
+  HWND m_keyboardGrabWindow = nullptr;
+  long m_keyboardGrabEventMask = 0;  // the window's event mask before the grab
   bool m_argbVisual = false;
   unsigned long m_argbVisualId = 0;
   Uint32 m_wakeEvent = 0;
@@ -249,20 +251,35 @@ bool SdlBackend::SetKeyboardGrab(HWND hwnd) {
   if (!OnUiThread()) return false;
   if (m_keyboardGrabDisplay) {
     XUngrabKeyboard(m_keyboardGrabDisplay, CurrentTime);
+    if (Native* held = Find(m_keyboardGrabWindow))
+      XSelectInput(m_keyboardGrabDisplay, held->xwindow, m_keyboardGrabEventMask);
     XFlush(m_keyboardGrabDisplay);
     m_keyboardGrabDisplay = nullptr;
+    m_keyboardGrabWindow = nullptr;
   }
   Native* n = hwnd ? Find(hwnd) : nullptr;
   if (!n) return hwnd == nullptr;
   ::Window xwindow = 0;
   ::Display* display = SdlDisplay(n->window, &xwindow);
   if (!display) return false;
+  // SDL ungrabs the keyboard whenever it sees its window lose the focus, and another
+  // client may move the focus while the grab is held; the window stops listening to focus
+  // changes until the grab ends, so that the grab stays.
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, xwindow, &attributes)) return false;
+  XSelectInput(display, xwindow, attributes.your_event_mask & ~FocusChangeMask);
   // Key events of the whole display go to this window until the grab ends; X ends it by
   // itself when the window is unmapped.
   const int result = XGrabKeyboard(display, xwindow, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+  if (result != GrabSuccess) {
+    XSelectInput(display, xwindow, attributes.your_event_mask);
+    XFlush(display);
+    return false;
+  }
   XFlush(display);
-  if (result != GrabSuccess) return false;
   m_keyboardGrabDisplay = display;
+  m_keyboardGrabWindow = hwnd;
+  m_keyboardGrabEventMask = attributes.your_event_mask;
   return true;
 }
 
