@@ -71,8 +71,11 @@ void LightingController::SeedRecords() {
   const int profile = m_state.currentProfile;
   if (db.CountLights(profile) > 0) return;
   const int direction = IsLevelType(m_worker.SelectedDeviceType()) ? 2 : 0;
+  // All records in one transaction: a profile left with some of them would never get the
+  // others, since seeding happens only for a profile without any.
+  std::vector<LightData> lights;
   for (const LightModeDef& def : m_layout.LightModes()) {
-    LightData light;
+    LightData& light = lights.emplace_back();
     light.profile = profile;
     light.name = def.name;
     light.mode = def.mode;
@@ -83,8 +86,8 @@ void LightingController::SeedRecords() {
     light.colorindex = 0;
     light.color_value = kRed;
     light.config_func = def.attribute;
-    db.AddLight(light);
   }
+  if (db.AddLights(lights) == 0) return;
   db.SetActiveLight(profile, m_layout.DefaultLightMode());
 }
 

@@ -298,6 +298,17 @@ std::array<Bind, 4> KeyLightBinds(const KeyLightData& keyLight) {
   return {keyLight.profile, keyLight.light_id, keyLight.key_code, keyLight.key_rgb};
 }
 
+constexpr const char* kInsertLight =
+    "INSERT INTO t_light_data(profile, name, mode, brightness, speed, direction, "
+    "colorful, colorindex, color_value, config_func, reserved, status) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);";
+
+std::array<Bind, 12> LightBinds(const LightData& light) {
+  return {light.profile,    light.name,       light.mode,        light.brightness,
+          light.speed,      light.direction,  light.colorful,    light.colorindex,
+          light.color_value, light.config_func, light.reserved, light.status};
+}
+
 }  // namespace
 
 int DeviceDatabase::CountLights(int profile) {
@@ -307,13 +318,18 @@ int DeviceDatabase::CountLights(int profile) {
 
 int DeviceDatabase::AddLight(const LightData& light) {
   const Lock lock(m_lock);
-  return Insert(m_db,
-                "INSERT INTO t_light_data(profile, name, mode, brightness, speed, direction, "
-                "colorful, colorindex, color_value, config_func, reserved, status) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);",
-                {light.profile, light.name, light.mode, light.brightness, light.speed,
-                 light.direction, light.colorful, light.colorindex, light.color_value,
-                 light.config_func, light.reserved, light.status});
+  return Insert(m_db, kInsertLight, LightBinds(light));
+}
+
+int DeviceDatabase::AddLights(const std::vector<LightData>& lights) {
+  const Lock lock(m_lock);
+  SQLiteAutoTransaction transaction(&m_db);
+  const int inserted = InsertEach(m_db, kInsertLight, std::span<const LightData>(lights), LightBinds);
+  if (inserted != static_cast<int>(lights.size())) {
+    transaction.Rollback();
+    return 0;
+  }
+  return transaction.Commit() ? inserted : 0;
 }
 
 bool DeviceDatabase::UpdateLight(int profile, int mode, const LightData& light) {

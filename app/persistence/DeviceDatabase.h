@@ -81,6 +81,8 @@ class DeviceDatabase {
   // Lighting (t_light_data, t_key_light_data).
   int CountLights(int profile);
   int AddLight(const LightData& light);
+  // Inserts every record in one transaction: all of them or none. The number inserted.
+  int AddLights(const std::vector<LightData>& lights);
   // Writes the eight effect parameters of the profile's row for `mode`.
   bool UpdateLight(int profile, int mode, const LightData& light);
   // Marks `mode` as the only active mode of `profile`; other profiles keep theirs.
