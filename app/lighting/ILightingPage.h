@@ -44,7 +44,9 @@ class ILightingPage {
   // The selected item's data; 0 when nothing is selected.
   virtual int SelectedItemData(int id) = 0;
 
-  // The preview keyboard, view 72.
+  // The preview keyboard, view 72. After a switch to per-key editing (mode 103) the view
+  // wants 10 ms before it takes its editing switch; the implementation waits them, so
+  // that the logic stays free of real time.
   virtual void SetViewMode(int mode) = 0;
   virtual void SetPerKeyEditing(PerKeyEditing editing) = 0;
   virtual void SetLightModeColor(Multicolour multicolour, uint32_t colour) = 0;
