@@ -6,9 +6,11 @@
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 
 #include "driver/FilterSocketProtocol.h"
@@ -18,6 +20,24 @@
 #include "driver/inputd/UhidReports.h"
 
 namespace Inputd {
+
+namespace {
+
+void Arm(int timerFd, int64_t ms) {
+  itimerspec spec{};
+  spec.it_value.tv_sec = ms / 1000;
+  spec.it_value.tv_nsec = (ms % 1000) * 1000000;
+  timerfd_settime(timerFd, 0, &spec, nullptr);
+}
+
+void Expire(int timerFd) {
+  uint64_t expirations;
+  if (read(timerFd, &expirations, sizeof expirations) < 0) {
+    // Already taken; nothing is pending.
+  }
+}
+
+}  // namespace
 
 struct Daemon::Connection {
   int fd;
@@ -37,6 +57,31 @@ Daemon::Daemon(int listenFd, int uhidFd, IInputNodes& nodes, ISessionPolicy& ses
     : m_listen(listenFd), m_uhid(uhidFd), m_nodes(nodes), m_sessions(sessions), m_virtual(uhidFd) {
   m_epoll = epoll_create1(EPOLL_CLOEXEC);
   m_stopFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  m_summaryTimer = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+  m_acceptTimer = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+  SetClock(nullptr);
+}
+
+void Daemon::SetClock(FilterCore::Clock clock) {
+  if (!clock) {
+    clock = [] {
+      timespec ts{};
+      clock_gettime(CLOCK_MONOTONIC, &ts);
+      return int64_t{ts.tv_sec} * 1000 + ts.tv_nsec / 1000000;
+    };
+  }
+  m_clock = clock;
+  m_core.SetClock(std::move(clock));
+}
+
+void Daemon::Log(const char* format, ...) {
+  char line[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  if (m_logSink) m_logSink(line);
+  else std::fprintf(stderr, "keymora-inputd: %s\n", line);
 }
 
 Daemon::~Daemon() {
@@ -49,6 +94,8 @@ Daemon::~Daemon() {
   close(m_uhid);
   close(m_listen);
   close(m_stopFd);
+  close(m_summaryTimer);
+  close(m_acceptTimer);
   close(m_epoll);
 }
 
@@ -69,13 +116,15 @@ void Daemon::Watch(int fd, std::function<void()> handler) {
 }
 
 bool Daemon::Start() {
-  if (m_epoll < 0 || m_stopFd < 0 || !m_virtual.Create()) {
+  if (m_epoll < 0 || m_stopFd < 0 || m_summaryTimer < 0 || m_acceptTimer < 0 || !m_virtual.Create()) {
     m_failed = true;
     return false;
   }
   Add(m_stopFd, [this](uint32_t) { m_stopped = true; });
   Add(m_uhid, [this](uint32_t) { OnVirtualDevice(); });
-  Add(m_listen, [this](uint32_t) { Accept(); });
+  Add(m_summaryTimer, [this](uint32_t) { OnSummaryTimer(); });
+  Add(m_acceptTimer, [this](uint32_t) { ResumeAccepting(); });
+  m_listenToken = Add(m_listen, [this](uint32_t) { Accept(); });
   if (m_sessions.Fd() >= 0) Add(m_sessions.Fd(), [this](uint32_t) { OnSessions(); });
   if (m_nodes.WatchFd() >= 0) Add(m_nodes.WatchFd(), [this](uint32_t) { OnNodes(false); });
   OnNodes(false);
@@ -114,7 +163,12 @@ bool Daemon::Run() {
 
 void Daemon::Accept() {
   const int fd = accept4(m_listen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-  if (fd < 0) return;
+  if (fd < 0) {
+    // The listening socket is level-triggered: retried at once, a want of descriptors or
+    // memory would spin the loop until it passes.
+    if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) PauseAccepting();
+    return;
+  }
   ucred cred{};
   socklen_t length = sizeof cred;
   if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0) {
@@ -125,16 +179,78 @@ void Daemon::Accept() {
   connection->fd = fd;
   connection->token = Add(fd, [this, fd](uint32_t events) { OnConnection(fd, events); });
   m_connections[fd] = std::move(connection);
+  Admit(fd, cred.uid, cred.pid);
+}
+
+void Daemon::Admit(int fd, uid_t uid, pid_t pid) {
+  const bool allowed = m_sessions.MayConnect(uid);
+  if (allowed && m_core.HasSession() && pid != m_core.SessionPid()) {
+    // logind's notice of a switch may still be on its way: ask now, so that the user who just
+    // came to the seat finds the other session inactive.
+    m_core.SetSessionActive(m_sessions.IsActive(m_sessionUid));
+    if (!m_core.SessionActive() && m_sessions.IsActive(uid)) {
+      // The user at the seat takes the filter over from one who switched away; the other
+      // program would otherwise keep it, and this user's keys, until it exits.
+      Log("ended the inactive session of uid %u, pid %d: uid %u, pid %d is at the seat",
+          static_cast<unsigned>(m_sessionUid), static_cast<int>(m_core.SessionPid()), static_cast<unsigned>(uid),
+          static_cast<int>(pid));
+      m_core.EndSession();
+    }
+  }
   const bool newSession = !m_core.HasSession();
-  if (!m_core.Connect(fd, cred.pid, m_sessions.MayConnect(cred.uid))) {
-    std::fprintf(stderr, "keymora-inputd: refused a connection of uid %u, pid %d\n", static_cast<unsigned>(cred.uid),
-                 static_cast<int>(cred.pid));
+  if (!m_core.Connect(fd, pid, allowed)) return Refused(uid, pid);
+  if (newSession) {
+    m_sessionUid = uid;
+    m_core.SetSessionActive(m_sessions.IsActive(uid));
+  }
+}
+
+void Daemon::Refused(uid_t uid, pid_t pid) {
+  uint64_t leftOut = 0;
+  if (!m_refusals.Admit(m_clock(), leftOut)) {
+    // When the flood stops, what was left out is still summed up.
+    if (!m_summaryArmed) {
+      m_summaryArmed = true;
+      Arm(m_summaryTimer, kRefusalIntervalMs);
+    }
     return;
   }
-  if (newSession) {
-    m_sessionUid = cred.uid;
-    m_core.SetSessionActive(m_sessions.IsActive(cred.uid));
+  if (leftOut)
+    Log("refused a connection of uid %u, pid %d (and %llu more before it, not logged)", static_cast<unsigned>(uid),
+        static_cast<int>(pid), static_cast<unsigned long long>(leftOut));
+  else
+    Log("refused a connection of uid %u, pid %d", static_cast<unsigned>(uid), static_cast<int>(pid));
+}
+
+void Daemon::PauseAccepting() {
+  if (m_acceptPaused) return;
+  epoll_event ev{};
+  ev.events = 0;  // stays registered, reports nothing
+  ev.data.u64 = m_listenToken;
+  epoll_ctl(m_epoll, EPOLL_CTL_MOD, m_listen, &ev);
+  m_acceptPaused = true;
+  Arm(m_acceptTimer, kAcceptPauseMs);
+  const int64_t now = m_clock();
+  if (m_pauseLoggedAt < 0 || now - m_pauseLoggedAt >= kRefusalIntervalMs) {
+    m_pauseLoggedAt = now;
+    Log("out of descriptors or memory: not accepting connections for %d ms at a time", kAcceptPauseMs);
   }
+}
+
+void Daemon::ResumeAccepting() {
+  Expire(m_acceptTimer);
+  epoll_event ev{};
+  ev.events = EPOLLIN;
+  ev.data.u64 = m_listenToken;
+  epoll_ctl(m_epoll, EPOLL_CTL_MOD, m_listen, &ev);
+  m_acceptPaused = false;
+}
+
+void Daemon::OnSummaryTimer() {
+  Expire(m_summaryTimer);
+  m_summaryArmed = false;
+  if (const uint64_t leftOut = m_refusals.TakeLeftOut())
+    Log("refused %llu more connections, not logged one by one", static_cast<unsigned long long>(leftOut));
 }
 
 void Daemon::OnConnection(int fd, uint32_t events) {
@@ -184,13 +300,23 @@ void Daemon::OnSessions() {
 }
 
 void Daemon::OnVirtualDevice() {
-  if (!m_virtual.HandleEvent(m_core.SessionActive())) {
-    std::fprintf(stderr, "keymora-inputd: the virtual device failed\n");
+  // Packets are the session's: without one, a writer's press would have no end that releases
+  // it, and whoever sits at the seat could type through the device.
+  if (!m_virtual.HandleEvent(m_core.HasSession() && m_core.SessionActive())) {
+    Log("the virtual device failed");
     m_failed = true;
   }
 }
 
 void Daemon::ReleaseVirtualKeys() { m_virtual.ReleaseAll(); }
+
+void Daemon::InterceptionSuspended(bool suspended) {
+  if (suspended)
+    Log("pid %d has taken no key event for %lld ms with its queue full: its keys pass through until it waits again",
+        static_cast<int>(m_core.SessionPid()), static_cast<long long>(FilterCore::kHungMs));
+  else
+    Log("pid %d waits for key events again: interception resumed", static_cast<int>(m_core.SessionPid()));
+}
 
 // ---- keyboards ----
 
@@ -224,13 +350,13 @@ void Daemon::OpenNode(const std::string& path) {
   keyboard->id = id;
   keyboard->filter = std::make_unique<KeyboardFilter>(device, std::move(source), m_nodes, m_core);
   if (!keyboard->filter->Start()) {
-    std::fprintf(stderr, "keymora-inputd: cannot filter %s\n", path.c_str());
+    Log("cannot filter %s", path.c_str());
     return;
   }
   keyboard->sourceToken = Add(keyboard->filter->SourceFd(), [this, device](uint32_t) { OnKeyboard(device); });
   WatchClone(device, *keyboard);
-  std::fprintf(stderr, "keymora-inputd: %s %s (%04x:%04x)\n", keyboard->filter->Grabbed() ? "filtering" : "waiting for",
-               keyboard->filter->Name().c_str(), id.vendor, id.product);
+  Log("%s %s (%04x:%04x)", keyboard->filter->Grabbed() ? "filtering" : "waiting for",
+      keyboard->filter->Name().c_str(), id.vendor, id.product);
   m_keyboards[device] = std::move(keyboard);
 }
 

@@ -12,8 +12,13 @@
 // Does not provide: opening devices or deciding who may connect (the seams do), or the
 // filter's rules (FilterCore).
 //
+// Limits, since any local user can reach the socket: refusals are logged at most
+// kRefusalLines times per kRefusalIntervalMs (then counted); one process holds at most
+// FilterCore::kMaxConnections connections; when accepting fails for want of descriptors or
+// memory, the socket is left alone for kAcceptPauseMs instead of being retried at once.
+//
 // Threads: one; everything runs on the thread that calls Run or RunOnce, except Stop, which
-// may be called from any thread.
+// may be called from any thread. SetLogSink and SetClock are called before the loop runs.
 #pragma once
 
 #include <sys/types.h>
@@ -28,6 +33,7 @@
 #include <vector>
 
 #include "driver/inputd/FilterCore.h"
+#include "driver/inputd/RateLimitedLog.h"
 #include "driver/inputd/VirtualDevice.h"
 
 namespace Inputd {
@@ -41,6 +47,12 @@ using KeyboardIds = std::set<std::pair<uint16_t, uint16_t>>;
 
 class Daemon : private IFilterOutput {
  public:
+  static constexpr int64_t kRefusalIntervalMs = 10000;
+  static constexpr int kRefusalLines = 5;
+  static constexpr int kAcceptPauseMs = 250;
+  // Receives each log line without its newline.
+  using LogSink = std::function<void(const std::string&)>;
+
   // `listenFd`: the filter's listening socket; `uhidFd`: /dev/uhid or a test's socket. The
   // daemon owns both from here on.
   Daemon(int listenFd, int uhidFd, IInputNodes& nodes, ISessionPolicy& sessions);
@@ -66,6 +78,11 @@ class Daemon : private IFilterOutput {
   // The names of the keyboards that are grabbed now.
   std::vector<std::string> GrabbedKeyboards() const;
 
+  // Where log lines go; standard error (the journal under systemd) by default.
+  void SetLogSink(LogSink sink) { m_logSink = std::move(sink); }
+  // Milliseconds of a monotonic clock, for the filter's hang rule and the refusal log.
+  void SetClock(FilterCore::Clock clock);
+
  private:
   struct Connection;
   struct Keyboard;
@@ -74,6 +91,13 @@ class Daemon : private IFilterOutput {
   uint64_t Add(int fd, Handler handler);
   void Remove(uint64_t token);
   void Accept();
+  // Takes the new connection `fd` of `peer` into the session, or refuses it.
+  void Admit(int fd, uid_t uid, pid_t pid);
+  void Refused(uid_t uid, pid_t pid);
+  void PauseAccepting();
+  void ResumeAccepting();
+  void OnSummaryTimer();
+  void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void OnConnection(int fd, uint32_t events);
   void OnVirtualDevice();
   void OnSessions();
@@ -90,11 +114,14 @@ class Daemon : private IFilterOutput {
   void Send(int connection, const uint8_t* frame, size_t size) override;
   void Close(int connection) override;
   void ReleaseVirtualKeys() override;
+  void InterceptionSuspended(bool suspended) override;
 
   int m_epoll = -1;
   int m_listen;
   int m_uhid;
   int m_stopFd = -1;
+  int m_summaryTimer = -1;  // wakes the loop to sum up left-out refusals
+  int m_acceptTimer = -1;   // wakes the loop to accept again (real time: it waits for descriptors)
   IInputNodes& m_nodes;
   ISessionPolicy& m_sessions;
   FilterCore m_core{*this};
@@ -102,6 +129,13 @@ class Daemon : private IFilterOutput {
   bool m_failed = false;
   bool m_stopped = false;
   uint64_t m_nextToken = 1;
+  uint64_t m_listenToken = 0;
+  bool m_acceptPaused = false;
+  int64_t m_pauseLoggedAt = -1;  // by m_clock; a lasting shortage is logged once per interval
+  bool m_summaryArmed = false;
+  LogSink m_logSink;
+  FilterCore::Clock m_clock;
+  RateLimitedLog m_refusals{kRefusalIntervalMs, kRefusalLines};
   std::map<uint64_t, Handler> m_handlers;
   std::map<int, std::unique_ptr<Connection>> m_connections;  // by descriptor
   std::vector<int> m_closeLater;    // connections to drop once the current event is handled

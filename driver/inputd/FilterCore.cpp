@@ -1,26 +1,45 @@
 // The key filter's logic.
 #include "driver/inputd/FilterCore.h"
 
+#include <chrono>
+
 #include "driver/FilterSocketProtocol.h"
 
 namespace Inputd {
 
 using namespace FilterSocket;
 
+FilterCore::FilterCore(IFilterOutput& output)
+    : m_out(output), m_clock([] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+      }) {}
+
 bool FilterCore::Connect(int connection, pid_t pid, bool allowed) {
-  if (!allowed || (!m_connections.empty() && pid != m_pid)) {
+  // The cap bounds the descriptors one process can make the daemon hold.
+  if (!allowed || (!m_connections.empty() && pid != m_pid) || m_connections.size() >= kMaxConnections) {
     m_out.Close(connection);
     return false;
   }
-  if (m_connections.empty()) m_pid = pid;
+  if (m_connections.empty()) {
+    m_pid = pid;
+    m_lastWaitMs = m_clock();
+  }
   m_connections.insert(connection);
   return true;
+}
+
+void FilterCore::EndSession() {
+  const std::set<int> connections = std::move(m_connections);
+  m_connections.clear();
+  for (int connection : connections) m_out.Close(connection);
+  if (!connections.empty()) ClearSession();
 }
 
 void FilterCore::Disconnect(int connection) {
   if (!m_connections.erase(connection)) return;
   if (m_waiting == connection) m_waiting = -1;
-  if (m_connections.empty()) EndSession();
+  if (m_connections.empty()) ClearSession();
 }
 
 void FilterCore::Reject(int connection) {
@@ -28,12 +47,16 @@ void FilterCore::Reject(int connection) {
   m_out.Close(connection);
 }
 
-void FilterCore::EndSession() {
+void FilterCore::ClearSession() {
   m_table.clear();
   m_queue.clear();
   m_queuedPresses = 0;
   m_delivered.clear();
   m_waiting = -1;
+  if (m_suspended) {
+    m_suspended = false;
+    m_out.InterceptionSuspended(false);
+  }
   m_pid = 0;
   // The next session starts active; the daemon tells the core otherwise when it connects.
   m_active = true;
@@ -79,6 +102,11 @@ void FilterCore::Frame(int connection, const uint8_t* data, size_t size) {
       if (f.length) return Reject(connection);
       if (m_waiting >= 0) Reply(m_waiting, kWaitKey, kCancelled, nullptr, 0);
       m_waiting = connection;
+      m_lastWaitMs = m_clock();
+      if (m_suspended) {
+        m_suspended = false;
+        m_out.InterceptionSuspended(false);
+      }
       return Deliver();
     default:
       return Reject(connection);
@@ -118,7 +146,8 @@ void FilterCore::Key(int device, int code, int usage, int value) {
   // kernel, and a second route would leave the first press without its release.
   if (value == 1 && routes.count(code)) value = 2;
   if (value == 1) {
-    const bool intercept = HasSession() && Intercepts(usage);
+    bool intercept = HasSession() && Intercepts(usage);
+    if (intercept && m_queuedPresses >= kQueueLimit && SuspendIfHung()) intercept = false;
     routes[code] = Route{usage, intercept};
     if (intercept) Queue(usage, true);
     else m_out.PassThrough(device, code, value);
@@ -139,6 +168,14 @@ void FilterCore::Key(int device, int code, int usage, int value) {
   }
   if (it != routes.end()) routes.erase(it);
   m_out.PassThrough(device, code, value);
+}
+
+bool FilterCore::SuspendIfHung() {
+  // A program that still waits now and then is only slow: its overflow is dropped as before.
+  if (m_waiting >= 0 || m_clock() - m_lastWaitMs < kHungMs) return false;
+  m_suspended = true;
+  m_out.InterceptionSuspended(true);
+  return true;
 }
 
 void FilterCore::DeviceRemoved(int device) {

@@ -9,10 +9,12 @@
 // - Routing is decided when a key goes down; its repeats and its release go the same way,
 //   even if the table changed in between. Repeats of intercepted keys are dropped.
 // - The queue holds at most kQueueLimit presses; a press that does not fit is dropped with
-//   its release, but the release of a queued press is never dropped.
+//   its release, but the release of a queued press is never dropped. When the queue is full
+//   and no wait has come for kHungMs, the program is taken to be hung: interception is
+//   suspended (keys pass through) until its next wait.
 // - A new wait cancels the open one; a wait finds a queued event at once.
-// - One session (one process) at a time; another process, or a peer that may not connect,
-//   is closed at once. When the session's last connection closes, its table goes and the
+// - One session (one process) at a time, with at most kMaxConnections connections; another
+//   process, a connection over the cap, or a peer that may not connect, is closed at once. When the session's last connection closes, its table goes and the
 //   virtual device's keys are released. While the session is inactive (its user switched
 //   away) nothing is intercepted and held virtual keys are released; its table takes effect
 //   again when it is active.
@@ -26,6 +28,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <set>
 #include <sys/types.h>
@@ -44,18 +47,33 @@ class IFilterOutput {
   virtual void Close(int connection) = 0;
   // Every report of the virtual device to zero (the session ended or went inactive).
   virtual void ReleaseVirtualKeys() = 0;
+  // Interception was suspended because the program stopped taking key events, or resumed
+  // when it waited again. Only worth a log line, so doing nothing is a valid answer.
+  virtual void InterceptionSuspended(bool /*suspended*/) {}
 };
 
 class FilterCore {
  public:
   static constexpr size_t kQueueLimit = 256;
+  // The program opens three connections; one spare covers a reconnect that overlaps.
+  static constexpr size_t kMaxConnections = 4;
+  // How long a full queue may go without a wait before the program counts as hung.
+  static constexpr int64_t kHungMs = 2000;
+  // Milliseconds of a monotonic clock.
+  using Clock = std::function<int64_t()>;
 
-  explicit FilterCore(IFilterOutput& output) : m_out(output) {}
+  explicit FilterCore(IFilterOutput& output);
+
+  // Tests move time themselves.
+  void SetClock(Clock clock) { m_clock = std::move(clock); }
 
   // A new connection of process `pid`; `allowed` says whether its user may use the filter
   // (root, or the user of the active local session). False (and closed) when refused.
   bool Connect(int connection, pid_t pid, bool allowed);
   void Disconnect(int connection);
+  // Ends the session from outside (another user took the seat): its connections are closed,
+  // its table goes and the virtual device's keys are released.
+  void EndSession();
   void Frame(int connection, const uint8_t* data, size_t size);
   // Key `code` of grabbed keyboard `device` (the device's own key code, which identifies the
   // key until its release) with its keyboard-page usage (0 when it has none, which is never
@@ -65,11 +83,16 @@ class FilterCore {
   void DeviceRemoved(int device);
   void SetSessionActive(bool active);
 
-  bool Intercepts(int usage) const { return m_active && usage != 0 && m_table.count(usage) > 0; }
+  bool Intercepts(int usage) const {
+    return m_active && !m_suspended && usage != 0 && m_table.count(usage) > 0;
+  }
   // False while the session's user is switched away: its packets are dropped then.
   bool SessionActive() const { return m_active; }
   const std::set<int>& Table() const { return m_table; }
   bool HasSession() const { return !m_connections.empty(); }
+  pid_t SessionPid() const { return m_pid; }
+  // True while interception is suspended because the program stopped waiting.
+  bool Suspended() const { return m_suspended; }
   size_t QueuedEvents() const { return m_queue.size(); }
   bool WaitOpen() const { return m_waiting >= 0; }
 
@@ -79,7 +102,10 @@ class FilterCore {
     bool pressed;
   };
   void Reject(int connection);
-  void EndSession();
+  void ClearSession();
+  // A press for the program found the queue full: true when the program has not waited for
+  // so long that interception is suspended now.
+  bool SuspendIfHung();
   void Deliver();
   void Queue(int usage, bool pressed);
   void Reply(int connection, uint32_t code, uint32_t status, const uint8_t* payload, size_t length);
@@ -90,6 +116,9 @@ class FilterCore {
   bool m_active = true;
   std::set<int> m_table;
   int m_waiting = -1;  // the connection whose wait is open
+  Clock m_clock;
+  int64_t m_lastWaitMs = 0;  // when the session started or last waited
+  bool m_suspended = false;
   std::deque<Event> m_queue;
   size_t m_queuedPresses = 0;
   struct Route {

@@ -4,14 +4,18 @@
 // program's own filter client and virtual-device writer.
 #include "driver/inputd/Daemon.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/uhid.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 #include "app/comm/FilterMonitor.h"
@@ -27,6 +31,8 @@ using namespace InputdFakes;
 using namespace FilterSocket;
 
 namespace {
+
+using Strings = std::vector<std::string>;
 
 // hidapi's view of the virtual device: writes become the kernel's UHID_OUTPUT events.
 class UhidBackend : public IHidBackend {
@@ -62,11 +68,88 @@ class UhidBackend : public IHidBackend {
   int m_fd;
 };
 
+// The daemon's log lines, kept for the test to look at from its own thread.
+class LogLines {
+ public:
+  void Attach(Daemon& daemon) {
+    daemon.SetLogSink([this](const std::string& line) {
+      std::lock_guard<std::mutex> l(m_lock);
+      m_lines.push_back(line);
+    });
+  }
+  Strings With(const std::string& part) {
+    std::lock_guard<std::mutex> l(m_lock);
+    Strings found;
+    for (const std::string& line : m_lines)
+      if (line.find(part) != std::string::npos) found.push_back(line);
+    return found;
+  }
+
+ private:
+  std::mutex m_lock;
+  Strings m_lines;  // guarded by m_lock
+};
+
+// A packet of the program's virtual-device writer as the kernel hands it to uhid: keyboard
+// report 1 with usage 4 (A) held, or nothing held.
+uhid_event PacketA(bool down) {
+  uhid_event ev{};
+  ev.type = UHID_OUTPUT;
+  ev.u.output.size = kPacketSize;
+  ev.u.output.rtype = UHID_OUTPUT_REPORT;
+  ev.u.output.data[0] = kPacketReportId;
+  ev.u.output.data[1] = 1;
+  ev.u.output.data[3] = down ? 0x10 : 0x00;
+  return ev;
+}
+
+// This process's CPU time so far, user and system, in milliseconds, from its /proc/self/stat
+// opened beforehand (the caller may have no descriptor to spare).
+int64_t ProcessCpuMs(int statFd) {
+  char buf[1024] = {};
+  if (pread(statFd, buf, sizeof buf - 1, 0) <= 0) return -1;
+  const char* p = std::strrchr(buf, ')');
+  if (!p) return -1;
+  // After the name: state is field 3, utime 14, stime 15.
+  int64_t ticks = 0;
+  for (int field = 3; field <= 15; ++field) {
+    p = std::strchr(p, ' ');
+    if (!p) return -1;
+    ++p;
+    if (field >= 14) ticks += std::strtoll(p, nullptr, 10);
+  }
+  return ticks * 1000 / sysconf(_SC_CLK_TCK);
+}
+
 class DaemonTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_rig.Ready());
     ASSERT_EQ(KernelReads().type, UHID_CREATE2);
+    m_log.Attach(m_rig.Daemon());
+    m_rig.Daemon().SetClock([this] { return m_now.load(); });
+  }
+  static int64_t RealMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return int64_t{ts.tv_sec} * 1000 + ts.tv_nsec / 1000000;
+  }
+  // Returns once the loop on its thread has finished what it was handling: a refused peer
+  // sees its connection closed before the daemon has counted the refusal.
+  void Fence() {
+    uhid_event request{};
+    request.type = UHID_GET_REPORT;
+    ASSERT_EQ(write(m_kernel, &request, sizeof request), static_cast<ssize_t>(sizeof request));
+    while (KernelReads().type == UHID_INPUT2) {
+    }
+  }
+  void ExpectReleases() {
+    for (uint8_t id = 1; id <= 4; ++id) {
+      const std::vector<uint8_t> report = NextReport();
+      ASSERT_EQ(report.size(), 1 + InputReportSize(id));
+      EXPECT_EQ(report[0], id);
+      EXPECT_EQ(std::count(report.begin() + 1, report.end(), 0), static_cast<long>(InputReportSize(id)));
+    }
   }
   void RunOnThread() { m_rig.RunOnThread(); }
   // Runs the loop on this thread until it has nothing more to do.
@@ -120,13 +203,14 @@ class DaemonTest : public ::testing::Test {
   }
 
   DaemonRig m_rig;
+  LogLines m_log;
+  std::atomic<int64_t> m_now{RealMs()};
   const int m_kernel = m_rig.Kernel();
   FakeNodes& m_nodes = m_rig.nodes;
   FakeSessions& m_sessions = m_rig.sessions;
   std::shared_ptr<KeyboardState>& m_keyboard = m_rig.keyboard;
 };
 
-using Strings = std::vector<std::string>;
 const std::vector<uint8_t> kTableA = {0x04, 0x00, 0x07, 0x00};  // A, keyboard page
 
 TEST_F(DaemonTest, TheProgramsClientAndWriterWorkAgainstTheDaemon) {
@@ -318,6 +402,188 @@ TEST_F(DaemonTest, FramesOverTheSocket) {
   EXPECT_EQ(reply.type, UHID_GET_REPORT_REPLY);
   EXPECT_EQ(reply.u.get_report_reply.id, 42u);
   EXPECT_NE(reply.u.get_report_reply.err, 0);
+}
+
+TEST_F(DaemonTest, TheUserAtTheSeatTakesOverFromOneWhoSwitchedAway) {
+  if (getuid() != 0) GTEST_SKIP() << "needs a second user: run as root";
+  // This process is user A's program (root stands for an ordinary user here); a child that
+  // drops to nobody is user B's.
+  m_sessions.SetRootAlwaysActive(false);
+  RunOnThread();
+  const int first = Connect();
+  ASSERT_TRUE(SendFrame(first, kSetTable, kTableA));
+  ASSERT_EQ(ReplyStatus(first), kOk);
+  const uhid_event down = PacketA(true);
+  ASSERT_EQ(write(m_kernel, &down, sizeof down), static_cast<ssize_t>(sizeof down));
+  ASSERT_EQ(NextReport().at(2), 0x10);
+
+  // A switches away, B is at the seat; B's program connects before the daemon has even heard
+  // of the switch, and takes the filter over.
+  m_sessions.SetActiveUser(65534);
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+    const int fd = Connect();
+    if (fd < 0 || !SendFrame(fd, kSetTable, {})) _exit(3);
+    _exit(ReplyStatus(fd) == kOk ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  // A's session ended: its keys released, its connection closed, a log line.
+  ExpectReleases();
+  EXPECT_EQ(ReplyStatus(first), -1);
+  EXPECT_EQ(m_log.With("ended the inactive session").size(), 1u);
+  close(first);
+
+  // An active session is never taken over: B's (ended with the child) is replaced by A's
+  // program again, and B, while A is at the seat, is refused.
+  m_sessions.SetActiveUser(getuid());
+  const int again = Connect();
+  ASSERT_TRUE(SendFrame(again, kPrepare));
+  EXPECT_EQ(ReplyStatus(again), kOk);
+  const pid_t refused = fork();
+  if (refused == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+    ExitRefused();
+  }
+  ASSERT_EQ(waitpid(refused, &status, 0), refused);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(m_log.With("ended the inactive session").size(), 1u);
+  close(again);
+}
+
+TEST_F(DaemonTest, PacketsNeedASessionAndDieWithIt) {
+  RunOnThread();
+  // No session: whoever writes to the device types nothing.
+  const uhid_event down = PacketA(true);
+  ASSERT_EQ(write(m_kernel, &down, sizeof down), static_cast<ssize_t>(sizeof down));
+  EXPECT_TRUE(NextReport(200).empty());
+
+  // A writer that holds the session dies holding A: A is released.
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t writer = fork();
+  if (writer == 0) {
+    const int fd = Connect();
+    if (fd < 0 || !SendFrame(fd, kPrepare) || ReplyStatus(fd) != kOk) _exit(3);
+    if (write(m_kernel, &down, sizeof down) != sizeof down) _exit(4);
+    if (write(ready[1], "r", 1) != 1) _exit(5);
+    for (;;) pause();
+  }
+  close(ready[1]);
+  char mark = 0;
+  ASSERT_EQ(read(ready[0], &mark, 1), 1);
+  close(ready[0]);
+  const std::vector<uint8_t> held = NextReport();
+  ASSERT_EQ(held.size(), 1 + InputReportSize(1));
+  EXPECT_EQ(held[2], 0x10);
+  kill(writer, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(waitpid(writer, &status, 0), writer);
+  ExpectReleases();
+  ASSERT_EQ(write(m_kernel, &down, sizeof down), static_cast<ssize_t>(sizeof down));
+  EXPECT_TRUE(NextReport(200).empty());
+}
+
+TEST_F(DaemonTest, AFloodOfRefusalsLeavesAFewCountedLogLines) {
+  // This process is not the seat's user, so each of its connections is refused.
+  m_sessions.SetRootAlwaysActive(false);
+  m_sessions.SetActiveUser(getuid() + 1);
+  RunOnThread();
+  constexpr int kFlood = 3000;
+  auto refuseOnce = [&] {
+    const int fd = Connect();
+    ASSERT_GE(fd, 0);
+    char byte;
+    EXPECT_EQ(recv(fd, &byte, 1, 0), 0);  // closed by the daemon
+    close(fd);
+  };
+  for (int i = 0; i < kFlood; ++i) refuseOnce();
+  Fence();
+  Strings lines = m_log.With("refused");
+  EXPECT_EQ(lines.size(), static_cast<size_t>(Daemon::kRefusalLines));
+  // The next interval's first line counts what was left out.
+  m_now += Daemon::kRefusalIntervalMs;
+  refuseOnce();
+  Fence();
+  lines = m_log.With("refused");
+  ASSERT_EQ(lines.size(), static_cast<size_t>(Daemon::kRefusalLines) + 1) << ::testing::PrintToString(lines);
+  EXPECT_NE(lines.back().find("and " + std::to_string(kFlood - Daemon::kRefusalLines) + " more"), std::string::npos)
+      << lines.back();
+}
+
+TEST_F(DaemonTest, DescriptorsRunningOutPauseAcceptingInsteadOfSpinning) {
+  RunOnThread();
+  // One process's connections are capped, the rest closed at once.
+  std::vector<int> own;
+  for (size_t i = 0; i <= FilterCore::kMaxConnections; ++i) {
+    own.push_back(Connect());
+    SendFrame(own.back(), kPrepare);
+  }
+  EXPECT_EQ(ReplyStatus(own.back()), -1);
+  for (int fd : own) close(fd);
+
+  // No descriptor left for the daemon to accept with: a client's socket is made first, then
+  // the limit is put at the lowest free descriptor.
+  UniqueFd client(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0));
+  UniqueFd stat(open("/proc/self/stat", O_RDONLY | O_CLOEXEC));
+  UniqueFd probe(open("/dev/null", O_RDONLY | O_CLOEXEC));
+  ASSERT_TRUE(probe.Valid());
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit tight = saved;
+  tight.rlim_cur = static_cast<rlim_t>(probe.Get());
+  probe.Reset();
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strncpy(addr.sun_path, m_rig.SocketPath().c_str(), sizeof addr.sun_path - 1);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+  const int connected = connect(client.Get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
+  const int64_t cpuBefore = ProcessCpuMs(stat.Get());
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const int64_t cpuMs = ProcessCpuMs(stat.Get()) - cpuBefore;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+  ASSERT_EQ(connected, 0);
+  // A spinning loop would have used the whole second.
+  EXPECT_GE(cpuBefore, 0);
+  EXPECT_LT(cpuMs, 100);
+  EXPECT_EQ(m_log.With("not accepting").size(), 1u);
+  // With descriptors back, the waiting client is served.
+  ASSERT_TRUE(SendFrame(client.Get(), kPrepare));
+  EXPECT_EQ(ReplyStatus(client.Get()), kOk);
+}
+
+TEST_F(DaemonTest, AProgramThatStopsWaitingLetsKeysPassUntilItWaitsAgain) {
+  RunOnThread();
+  auto clone = m_nodes.CloneOf(DaemonRig::kKeyboardPath);
+  const int fd = Connect();
+  ASSERT_TRUE(SendFrame(fd, kSetTable, kTableA));
+  ASSERT_EQ(ReplyStatus(fd), kOk);
+  // The program takes no events: its queue fills with A. B passing shows all were handled.
+  for (size_t i = 0; i < FilterCore::kQueueLimit; ++i) {
+    m_keyboard->Key(KEY_A, 4, 1);
+    m_keyboard->Key(KEY_A, 4, 0);
+  }
+  m_keyboard->Key(KEY_B, 5, 1);
+  m_keyboard->Key(KEY_B, 5, 0);
+  ASSERT_TRUE(WaitUntil(2000, [&] { return clone->Keys().size() == 2; }));
+  // Two seconds without a wait: A reaches the system again.
+  m_now += FilterCore::kHungMs;
+  m_keyboard->Key(KEY_A, 4, 1);
+  m_keyboard->Key(KEY_A, 4, 0);
+  EXPECT_TRUE(WaitUntil(2000, [&] { return clone->Keys().size() == 4; }));
+  EXPECT_EQ(clone->Keys()[2], "30:1");
+  EXPECT_EQ(m_log.With("pass through until it waits again").size(), 1u);
+  // It waits: it gets its oldest event and intercepts again.
+  ASSERT_TRUE(SendFrame(fd, kWaitKey));
+  EXPECT_EQ(ReplyStatus(fd), kOk);
+  EXPECT_EQ(m_log.With("interception resumed").size(), 1u);
+  m_keyboard->Key(KEY_A, 4, 1);
+  m_keyboard->Key(KEY_B, 5, 1);
+  EXPECT_TRUE(WaitUntil(2000, [&] { return clone->Keys().size() == 5; }));
+  EXPECT_EQ(clone->Keys().back(), "48:1");
+  close(fd);
 }
 
 TEST(KeyboardList, Lines) {

@@ -3,6 +3,7 @@
 // table changes, repeats, the queue, waits and the session rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@ class Recorder : public Inputd::IFilterOutput {
   }
   void Close(int connection) override { lines.push_back("close " + std::to_string(connection)); }
   void ReleaseVirtualKeys() override { lines.push_back("release all"); }
+  void InterceptionSuspended(bool suspended) override { lines.push_back(suspended ? "suspended" : "resumed"); }
   std::vector<std::string> Take() {
     std::vector<std::string> out;
     out.swap(lines);
@@ -75,6 +77,22 @@ class FilterCoreTest : public ::testing::Test {
   }
   Recorder m_out;
   FilterCore m_core{m_out};
+};
+
+// A session whose queue is full of A presses, with time standing at `now`.
+class HungProgramTest : public FilterCoreTest {
+ protected:
+  void SetUp() override {
+    m_core.SetClock([this] { return m_now; });
+    ASSERT_TRUE(m_core.Connect(1, 100, true));
+    SetTable({{4, 7}, {5, 7}});
+    for (size_t i = 0; i < FilterCore::kQueueLimit; ++i) {
+      m_core.Key(0, 4, 4, 1);
+      m_core.Key(0, 4, 4, 0);
+    }
+    m_out.Take();
+  }
+  int64_t m_now = 1000;
 };
 
 }  // namespace
@@ -215,6 +233,74 @@ TEST_F(FilterCoreTest, SessionRules) {
   EXPECT_EQ(m_out.Take(), (std::vector<std::string>{"pass 0 4 1"}));
   // Now another process may have the filter.
   EXPECT_TRUE(m_core.Connect(4, 200, true));
+}
+
+TEST_F(FilterCoreTest, ConnectionsPerProcessAreCapped) {
+  for (size_t i = 0; i < FilterCore::kMaxConnections; ++i) ASSERT_TRUE(m_core.Connect(static_cast<int>(i), 100, true));
+  EXPECT_FALSE(m_core.Connect(99, 100, true));
+  EXPECT_EQ(m_out.Take(), (std::vector<std::string>{"close 99"}));
+  // A closed connection makes room again.
+  m_core.Disconnect(0);
+  EXPECT_TRUE(m_core.Connect(98, 100, true));
+}
+
+TEST_F(FilterCoreTest, EndingTheSessionFromOutside) {
+  ASSERT_TRUE(m_core.Connect(1, 100, true));
+  ASSERT_TRUE(m_core.Connect(2, 100, true));
+  SetTable({{4, 7}});
+  m_core.EndSession();
+  std::vector<std::string> lines = m_out.Take();
+  std::sort(lines.begin(), lines.end());
+  EXPECT_EQ(lines, (std::vector<std::string>{"close 1", "close 2", "release all"}));
+  EXPECT_FALSE(m_core.HasSession());
+  EXPECT_TRUE(m_core.Table().empty());
+  // Its connections are forgotten: a late frame or close of one changes nothing.
+  Send(1, FrameOf(kPrepare));
+  m_core.Disconnect(2);
+  EXPECT_TRUE(m_out.Take().empty());
+  EXPECT_TRUE(m_core.Connect(3, 200, true));
+}
+
+TEST_F(HungProgramTest, AFullQueueWithoutWaitsSuspendsInterceptionUntilTheNextWait) {
+  // Within the grace time, a press that finds the queue full is dropped as before.
+  m_now += FilterCore::kHungMs - 1;
+  m_core.Key(0, 5, 5, 1);
+  m_core.Key(0, 5, 5, 0);
+  EXPECT_TRUE(m_out.Take().empty());
+  // Past it, the program counts as hung: the press that found the queue full and every
+  // key after it pass through.
+  m_now += 1;
+  m_core.Key(0, 5, 5, 1);
+  m_core.Key(0, 5, 5, 0);
+  m_core.Key(0, 4, 4, 1);
+  m_core.Key(0, 4, 4, 0);
+  EXPECT_EQ(m_out.Take(),
+            (std::vector<std::string>{"suspended", "pass 0 5 1", "pass 0 5 0", "pass 0 4 1", "pass 0 4 0"}));
+  EXPECT_TRUE(m_core.Suspended());
+  // The program waits again: it gets its queue, in order, and its keys once more.
+  Send(1, FrameOf(kWaitKey));
+  EXPECT_EQ(m_out.Take(), (std::vector<std::string>{"resumed", "reply 1 226044 0 key 4 down"}));
+  for (size_t i = 1; i < 2 * FilterCore::kQueueLimit; ++i) Send(1, FrameOf(kWaitKey));
+  m_out.Take();
+  m_core.Key(0, 5, 5, 1);
+  Send(1, FrameOf(kWaitKey));
+  EXPECT_EQ(m_out.Take(), (std::vector<std::string>{"reply 1 226044 0 key 5 down"}));
+}
+
+TEST_F(HungProgramTest, AKeyHeldAcrossTheSuspensionKeepsItsRoute) {
+  // Pressed while intercepted, released while suspended: the release still goes to the
+  // program, so it never sees a press without its release.
+  Send(1, FrameOf(kWaitKey));
+  m_core.Key(0, 6, 5, 1);  // queued behind the As, the queue is still full of presses
+  m_now += 10 * FilterCore::kHungMs;
+  m_core.Key(0, 7, 4, 1);
+  EXPECT_EQ(m_out.Take(), (std::vector<std::string>{"reply 1 226044 0 key 4 down", "suspended", "pass 0 7 1"}));
+  m_core.Key(0, 6, 5, 0);
+  for (size_t i = 0; i < 2 * FilterCore::kQueueLimit + 1; ++i) Send(1, FrameOf(kWaitKey));
+  const std::vector<std::string> lines = m_out.Take();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2], "reply 1 226044 0 key 5 down");
+  EXPECT_EQ(lines.back(), "reply 1 226044 0 key 5 up");
 }
 
 TEST_F(FilterCoreTest, InactiveSessionIsSuspended) {
