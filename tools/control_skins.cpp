@@ -501,14 +501,15 @@ void ColourGlyph(cairo_t* cr, double cx, double cy) {
 // A tab of the strip (three frames as wide as the tab, drawn 10 pixels below the strip's
 // top): the glyph centred in the upper part; frame 1 (the hovered and the selected tab) in
 // the accent over a faint plate with an accent bar along the strip's bottom edge; frame 2
-// dim, for a tab that is off.
+// dim, for a tab that is off. The plate keeps 20 pixels clear on either side, so that the
+// first tab's lines up with a page's margin.
 void TabPicture(cairo_t* cr, int frame, int w, int h, void (*glyph)(cairo_t*, double, double)) {
   const double cx = w / 2.0, cy = 12;
   if (frame == 1) {
-    RoundedRect(cr, 8, 0, w - 16, h - 6, 6);
+    RoundedRect(cr, 20, 0, w - 40, h - 6, 6);
     Rgb(cr, kWhite, 0.06);
     cairo_fill(cr);
-    RoundedRect(cr, 24, h - 3, w - 48, 3, 1.5);
+    RoundedRect(cr, 36, h - 3, w - 72, 3, 1.5);
     Rgb(cr, kAccent);
     cairo_fill(cr);
   }

@@ -162,7 +162,8 @@ VexUI::Port::Surface GrabScreen(Display* display, int x, int y, int width, int h
   return shot;
 }
 
-DemoSession::DemoSession(const std::string& section, bool composited) : server(composited) {
+DemoSession::DemoSession(const std::string& section, bool composited, const std::vector<std::string>& arguments)
+    : server(composited) {
   if (!HaveProgram("Xvfb") || !HaveProgram("xdotool") || (composited && !HaveProgram("xcompmgr"))) {
     error = "Xvfb, xdotool or xcompmgr missing: run scripts/setup";
     return;
@@ -176,8 +177,10 @@ DemoSession::DemoSession(const std::string& section, bool composited) : server(c
   static TempDir temp;
   std::string suppressions = temp.Sub("lsan.supp");
   WriteFileBytes(suppressions, "leak:libdbus\nleak:libfontconfig\n");
+  std::vector<std::string> argv{std::string(KEYMORA_PROGRAM_DIR) + "/vexui-demo", "--section", section};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
   demo = std::make_unique<DemoProcess>(
-      std::vector<std::string>{std::string(KEYMORA_PROGRAM_DIR) + "/vexui-demo", "--section", section},
+      std::move(argv),
       std::vector<std::string>{"DISPLAY=" + server.Name(), "VEXUI_BACKEND=sdl",
                                "LSAN_OPTIONS=suppressions=" + suppressions},
       true);

@@ -62,9 +62,11 @@ VexUI::Port::Surface GrabScreen(Display* display, int x, int y, int width, int h
 
 // vexui-demo showing one section on its own X server: started, ready, its window mapped
 // and focused. `ok` is false (with `error` saying why) when any of that failed.
+// `arguments` go to the demo after the section's, e.g. {"--at", "80", "400"} to place the
+// window.
 class DemoSession {
  public:
-  DemoSession(const std::string& section, bool composited);
+  DemoSession(const std::string& section, bool composited, const std::vector<std::string>& arguments = {});
   bool ok = false;
   std::string error;
   TestXServer server;

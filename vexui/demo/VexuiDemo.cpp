@@ -7,7 +7,7 @@
 //   lists   a tab control whose pages hold combo boxes, a renamable list, pictures, colours
 //   controls  every button, labels, text fields and a spinner
 //
-// Usage: vexui-demo [--section NAME]
+// Usage: vexui-demo [--section NAME] [--at X Y]   (--at places the window's top-left corner)
 // Output lines:
 //   backend <description>
 //   ready <left> <top> <width> <height>
@@ -16,6 +16,7 @@
 //   result <modal result>
 // and the lines a section prints of its own.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "vexui/core/MRender.h"
@@ -27,19 +28,29 @@ using namespace VexUI::Demo;
 int main(int argc, char** argv) {
   const DemoSection* sections[] = {&kBasicsSection, &kPopupsSection, &kControlsSection, &kListsSection};
   const DemoSection* section = sections[0];
-  if (argc == 3 && std::strcmp(argv[1], "--section") == 0) {
-    section = nullptr;
-    for (const DemoSection* s : sections)
-      if (std::strcmp(s->name, argv[2]) == 0) section = s;
-  } else if (argc != 1) {
-    section = nullptr;
+  bool placed = false;
+  CPoint at;
+  for (int i = 1; section && i < argc; ++i) {
+    if (std::strcmp(argv[i], "--section") == 0 && i + 1 < argc) {
+      section = nullptr;
+      for (const DemoSection* s : sections)
+        if (std::strcmp(s->name, argv[i + 1]) == 0) section = s;
+      ++i;
+    } else if (std::strcmp(argv[i], "--at") == 0 && i + 2 < argc) {
+      placed = true;
+      at = CPoint(std::atoi(argv[i + 1]), std::atoi(argv[i + 2]));
+      i += 2;
+    } else {
+      section = nullptr;
+    }
   }
   if (!section) {
-    std::fprintf(stderr, "usage: vexui-demo [--section basics|popups|controls|lists]\n");
+    std::fprintf(stderr, "usage: vexui-demo [--section basics|popups|controls|lists] [--at X Y]\n");
     return 2;
   }
   DemoDialog dialog(*section);
-  const CRect& rect = section->rect;
+  CRect rect = section->rect;
+  if (placed) rect.Offset(at.x - rect.left, at.y - rect.top);
   if (!dialog.Create(nullptr, L"VexUI Demo", WS_POPUP, 0, rect)) {
     std::fprintf(stderr, "vexui-demo: the window could not be created\n");
     return 1;
