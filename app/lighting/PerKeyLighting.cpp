@@ -86,6 +86,8 @@ void PerKeyLighting::SelectCustomSlot(int slot) {
   const int slotIndex = slot >= 1 && slot <= kSlots ? slot - 1 : 0;
   m_state.slotIndex = slotIndex;
   m_page.SelectItemByData(kSlotCombo, slotIndex + 1);
+  // The view shows what the next painted key stores, so it takes the slot's colours now.
+  if (m_state.activeConfigFunc & kPerKey) ShowSlotColours();
 }
 
 void PerKeyLighting::ShowSlotColours() {

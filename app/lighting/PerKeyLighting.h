@@ -36,6 +36,7 @@ class PerKeyLighting : public ICustomSlotSelector {
   void KeyPainted();
   // Combo box 101 reported a choice.
   void SlotChosen();
+  // In the per-key mode the view also takes the slot's colours, as when the user chose it.
   void SelectCustomSlot(int slot) override;
 
  private:

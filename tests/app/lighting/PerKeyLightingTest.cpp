@@ -224,13 +224,16 @@ TEST(PerKeyColours, SlotsShowPaintAndSendTheirOwnRows) {
       EXPECT_EQ(CountStartingWith(rig.TakeTraffic(), "out 00 8B"), 0);
     }
 
-    // Restoring keys sets slot 1 from code; the combo box follows, so do the writes.
+    // Restoring keys sets slot 1 from code; the combo box, the view and the writes follow.
+    AddRow(128, kF1, 0x0000FF);
     rig.controller.PerKey().SelectCustomSlot(1);
     EXPECT_EQ(page.SelectedItemData(101), 1);
     EXPECT_EQ(rig.state.slotIndex, 0);
+    EXPECT_EQ(page.keys[kF1], 0x0000FFu);
     page.PaintKey(kF2);
     rig.Click(72);
-    EXPECT_FALSE(Rows(128).empty());
+    EXPECT_EQ(RowColour(128, kF2), 0u) << "slot 2's painted key, clicked again";
+    EXPECT_EQ(RowColour(128, kF1), 0x0000FFu);
   }
 }
 
