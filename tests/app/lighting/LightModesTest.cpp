@@ -375,7 +375,7 @@ TEST(LightWrite, SliderStepsWhileTheWorkerIsBusyEndInTheLastValue) {
   ASSERT_FALSE(traffic.empty());
   EXPECT_EQ(traffic.back(), "out 00 89 00 43 FF 00 00 03") << step;
   EXPECT_EQ(rig.Record(3).brightness, 3);
-  EXPECT_EQ(rig.page.waitDialogs, 1 + rig.host.lightWrites - 1);
+  EXPECT_EQ(rig.page.waitDialogs, rig.host.lightWrites) << "a wait dialog with each queued write only";
 }
 
 TEST(LightRecords, SwitchedProfilesKeepTheirModesAndSendThemWhenSelected) {
