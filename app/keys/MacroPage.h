@@ -113,7 +113,9 @@ class MacroPage {
   // as with the stop button.
   void OnWindowHidden();
   bool IsRecording() const { return m_recorder.IsRecording(); }
-  // Key messages of the main window while it holds the grab; true when swallowed.
+  // Every message of the main window goes here first (in its message pre-translation, ahead
+  // of the controls and the Tab order); true when recording swallowed it. The window calls
+  // OnWindowHidden when it is hidden, minimised or destroyed.
   bool OnKeyMessage(VexUI::UINT message, VexUI::WPARAM wParam, VexUI::LPARAM lParam);
 
  private:

@@ -20,6 +20,8 @@ constexpr KeypadKey kKeypad[] = {{71, 103}, {72, 104}, {73, 105}, {75, 100}, {76
                                  {79, 97},  {80, 98},  {81, 99},  {82, 96},  {83, 110}};
 constexpr int kEnterScanCode = 28;
 constexpr int kKeypadEnter = 108;
+// WM_KEYDOWN to WM_UNICHAR: the key messages and the characters they produce.
+constexpr VexUI::UINT kLastKeyboardMessage = 0x0109;
 
 }  // namespace
 
@@ -51,7 +53,8 @@ bool MacroRecorder::IsIgnoredKey(int virtualKey) {
 }
 
 bool MacroRecorder::OnKeyMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (!m_recording) return false;
+  // Only keyboard messages are the recorder's; the window's other messages go on as usual.
+  if (!m_recording || message < VexUI::WM_KEYDOWN || message > kLastKeyboardMessage) return false;
   const bool down = message == VexUI::WM_KEYDOWN || message == VexUI::WM_SYSKEYDOWN;
   const bool up = message == VexUI::WM_KEYUP || message == VexUI::WM_SYSKEYUP;
   if (!down && !up) return true;

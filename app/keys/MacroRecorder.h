@@ -31,10 +31,10 @@ class MacroRecorder {
   void Stop();
   bool IsRecording() const { return m_recording; }
 
-  // A keyboard message of the window holding the grab (key messages with the virtual key
-  // in wParam and the scan code and extended flag in lParam, and the characters they
-  // produce). True when it is swallowed, which is every message while recording: nothing
-  // reaches a control, the Tab order or the default procedure.
+  // A message of the window holding the grab. While recording every keyboard message (key
+  // messages with the virtual key in wParam and the scan code and extended flag in lParam,
+  // and the characters they produce) is swallowed: true, and nothing reaches a control, the
+  // Tab order or the default procedure. Other messages are not the recorder's (false).
   bool OnKeyMessage(VexUI::UINT message, VexUI::WPARAM wParam, VexUI::LPARAM lParam);
   // Appends one event, first giving the event before it its delay.
   void AppendRecordedEvent(const std::wstring& name, bool up, int code);

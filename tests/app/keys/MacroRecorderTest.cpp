@@ -84,6 +84,7 @@ TEST_F(MacroRecorderTest, EveryKeyIsSwallowedButOnlyFirstPressesAndReleasesAreRe
   for (int i = 0; i < 5; ++i) EXPECT_TRUE(Key(0x41, true));  // held: auto-repeat
   EXPECT_TRUE(Key(0x41, false));
   EXPECT_TRUE(page->OnKeyMessage(VexUI::WM_CHAR, 'a', 1));  // its text goes nowhere either
+  EXPECT_FALSE(page->OnKeyMessage(VexUI::WM_MOUSEMOVE, 0, 0));  // the window's own business
   for (int vk : {0xAD, 0xAE, 0xAF, 0xA6, 0xB4, 0xB6, 0xB7}) {  // mute, volume, browser, mail, launch
     EXPECT_TRUE(Key(vk, true));
     EXPECT_TRUE(Key(vk, false));
