@@ -1,5 +1,6 @@
 // keymora-inputd's two hot paths, timed one event at a time: an intercepted key from its
-// keyboard to the program's socket, and a packet of the program from uhid to the input report
+// keyboard to the program's socket (also while another process floods the socket with
+// connections that are refused), and a packet of the program from uhid to the input report
 // it names. The daemon runs its real loop on a thread of its own over its real sockets; only
 // the keyboard, its clone and the session policy are fakes. The packet is also timed through
 // the virtual device alone, and through a bare thread that echoes it, which is the floor any
@@ -7,16 +8,23 @@
 // and p99 (microseconds) are counters.
 #include <linux/input.h>
 #include <linux/uhid.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/epoll.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -120,9 +128,52 @@ bool Exchange(int fd, uint32_t code, const uint8_t* payload, size_t length, uint
          f.length == replyLength;
 }
 
+// A process that connects to the daemon's socket and hangs up, as fast as the daemon lets it,
+// until it is killed. As another process than the session's, each of its connections is
+// refused. It counts its connections in shared memory.
+class RefusalFlood {
+ public:
+  explicit RefusalFlood(const std::string& socketPath) {
+    void* shared = mmap(nullptr, sizeof(std::atomic<uint64_t>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) return;
+    m_count = new (shared) std::atomic<uint64_t>(0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, socketPath.c_str(), sizeof addr.sun_path - 1);
+    m_pid = fork();
+    if (m_pid == 0) {
+      // Only system calls from here: the parent has threads.
+      for (;;) {
+        const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+        if (fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0)
+          m_count->fetch_add(1, std::memory_order_relaxed);
+        if (fd >= 0) close(fd);
+      }
+    }
+  }
+  ~RefusalFlood() {
+    if (m_pid > 0) {
+      kill(m_pid, SIGKILL);
+      waitpid(m_pid, nullptr, 0);
+    }
+    if (m_count) munmap(m_count, sizeof *m_count);
+  }
+  RefusalFlood(const RefusalFlood&) = delete;
+  RefusalFlood& operator=(const RefusalFlood&) = delete;
+  bool Running() const { return m_pid > 0; }
+  uint64_t Connections() const { return m_count ? m_count->load() : 0; }
+
+ private:
+  std::atomic<uint64_t>* m_count = nullptr;
+  pid_t m_pid = -1;
+};
+
+// state.range(0): 1 while a flood of refused connections runs beside the keys.
 void BM_InterceptedKeyToReply(benchmark::State& state) {
   DaemonRig rig;
   rig.DrainKernel();  // the virtual device's CREATE2
+  std::atomic<uint64_t> logLines{0};
+  rig.Daemon().SetLogSink([&](const std::string&) { ++logLines; });
   rig.RunOnThread();
   const int client = rig.Ready() ? ConnectWithTimeout(rig) : -1;
   // The program's table: A (usage 4) on the keyboard page, the other 255 entries zero.
@@ -137,6 +188,14 @@ void BM_InterceptedKeyToReply(benchmark::State& state) {
   uint8_t wait[kMaxFrame];
   const size_t waitSize = EncodeFrame(kWaitKey, kOk, nullptr, 0, wait);
   int value = 1;
+  std::unique_ptr<RefusalFlood> flood;
+  if (state.range(0)) {
+    flood = std::make_unique<RefusalFlood>(rig.SocketPath());
+    // Under way before the first key.
+    while (flood->Running() && flood->Connections() < 1000) std::this_thread::yield();
+  }
+  const uint64_t floodStart = flood ? flood->Connections() : 0;
+  const Clock::time_point runStart = Clock::now();
   {
     Latencies latencies(state);
     for (auto _ : state) {
@@ -157,10 +216,19 @@ void BM_InterceptedKeyToReply(benchmark::State& state) {
       value ^= 1;  // press and release alternate, so the queue never fills
     }
   }
+  if (flood) {
+    const double seconds = std::chrono::duration<double>(Clock::now() - runStart).count();
+    state.counters["refused_per_s"] = static_cast<double>(flood->Connections() - floodStart) / seconds;
+    flood.reset();
+  }
+  state.counters["log_lines"] = static_cast<double>(logLines.load());
   close(client);
 }
 BENCHMARK(BM_InterceptedKeyToReply)
     ->Name("InputdBench/InterceptedKeyToReply")
+    ->ArgName("refusal_flood")
+    ->Arg(0)
+    ->Arg(1)
     ->UseManualTime()
     ->Iterations(kIterations)
     ->Unit(benchmark::kMicrosecond);
@@ -202,6 +270,14 @@ void BM_PacketToInput2ThroughDaemon(benchmark::State& state) {
   }
   rig.DrainKernel();  // the virtual device's CREATE2
   rig.RunOnThread();
+  // Packets count only within a session: the program's connection holds one open.
+  const int client = ConnectWithTimeout(rig);
+  uint8_t reply[kMaxFrame];
+  if (client < 0 || !Exchange(client, kPrepare, nullptr, 0, kOk, 0, reply)) {
+    state.SkipWithError("no session");
+    if (client >= 0) close(client);
+    return;
+  }
   const uhid_event packet = PacketEvent();
   Latencies latencies(state);
   for (auto _ : state) {
@@ -213,6 +289,7 @@ void BM_PacketToInput2ThroughDaemon(benchmark::State& state) {
       break;
     }
   }
+  close(client);
 }
 BENCHMARK(BM_PacketToInput2ThroughDaemon)
     ->Name("InputdBench/PacketToInput2/Daemon")

@@ -143,6 +143,8 @@ bool Daemon::RunOnce(int timeoutMs) {
   epoll_event events[16];
   const int n = epoll_wait(m_epoll, events, 16, timeoutMs);
   if (n < 0) return errno == EINTR;
+  // Keys first: new connections, which anyone can make in any number, wait for the rest.
+  std::stable_partition(events, events + n, [this](const epoll_event& e) { return e.data.u64 != m_listenToken; });
   for (int i = 0; i < n; ++i) {
     const auto it = m_handlers.find(events[i].data.u64);
     if (it == m_handlers.end()) continue;  // removed by an earlier handler of this round
@@ -166,7 +168,14 @@ void Daemon::Accept() {
   if (fd < 0) {
     // The listening socket is level-triggered: retried at once, a want of descriptors or
     // memory would spin the loop until it passes.
-    if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) PauseAccepting();
+    if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+      const int64_t now = m_clock();
+      if (m_pauseLoggedAt < 0 || now - m_pauseLoggedAt >= kRefusalIntervalMs) {
+        m_pauseLoggedAt = now;
+        Log("out of descriptors or memory: not accepting connections for %d ms at a time", kAcceptPauseMs);
+      }
+      PauseAccepting(kAcceptPauseMs);
+    }
     return;
   }
   ucred cred{};
@@ -213,6 +222,12 @@ void Daemon::Refused(uid_t uid, pid_t pid) {
       m_summaryArmed = true;
       Arm(m_summaryTimer, kRefusalIntervalMs);
     }
+    // A flood: the peers wait in the listening queue (their connect blocks) instead of
+    // being served as fast as they come.
+    if (++m_floodRefusals >= kFloodBurst) {
+      m_floodRefusals = 0;
+      PauseAccepting(kFloodPauseMs);
+    }
     return;
   }
   if (leftOut)
@@ -222,19 +237,14 @@ void Daemon::Refused(uid_t uid, pid_t pid) {
     Log("refused a connection of uid %u, pid %d", static_cast<unsigned>(uid), static_cast<int>(pid));
 }
 
-void Daemon::PauseAccepting() {
+void Daemon::PauseAccepting(int ms) {
   if (m_acceptPaused) return;
   epoll_event ev{};
   ev.events = 0;  // stays registered, reports nothing
   ev.data.u64 = m_listenToken;
   epoll_ctl(m_epoll, EPOLL_CTL_MOD, m_listen, &ev);
   m_acceptPaused = true;
-  Arm(m_acceptTimer, kAcceptPauseMs);
-  const int64_t now = m_clock();
-  if (m_pauseLoggedAt < 0 || now - m_pauseLoggedAt >= kRefusalIntervalMs) {
-    m_pauseLoggedAt = now;
-    Log("out of descriptors or memory: not accepting connections for %d ms at a time", kAcceptPauseMs);
-  }
+  Arm(m_acceptTimer, ms);
 }
 
 void Daemon::ResumeAccepting() {

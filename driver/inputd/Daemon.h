@@ -13,9 +13,12 @@
 // filter's rules (FilterCore).
 //
 // Limits, since any local user can reach the socket: refusals are logged at most
-// kRefusalLines times per kRefusalIntervalMs (then counted); one process holds at most
-// FilterCore::kMaxConnections connections; when accepting fails for want of descriptors or
-// memory, the socket is left alone for kAcceptPauseMs instead of being retried at once.
+// kRefusalLines times per kRefusalIntervalMs (then counted); during a flood of refusals the
+// socket is left alone for kFloodPauseMs after every kFloodBurst of them, so the flood costs
+// the loop little and the keys, handled before new connections in each round, wait little;
+// one process holds at most FilterCore::kMaxConnections connections; when accepting fails for
+// want of descriptors or memory, the socket is left alone for kAcceptPauseMs instead of
+// being retried at once.
 //
 // Threads: one; everything runs on the thread that calls Run or RunOnce, except Stop, which
 // may be called from any thread. SetLogSink and SetClock are called before the loop runs.
@@ -50,6 +53,8 @@ class Daemon : private IFilterOutput {
   static constexpr int64_t kRefusalIntervalMs = 10000;
   static constexpr int kRefusalLines = 5;
   static constexpr int kAcceptPauseMs = 250;
+  static constexpr int kFloodBurst = 32;
+  static constexpr int kFloodPauseMs = 10;
   // Receives each log line without its newline.
   using LogSink = std::function<void(const std::string&)>;
 
@@ -94,7 +99,7 @@ class Daemon : private IFilterOutput {
   // Takes the new connection `fd` of `peer` into the session, or refuses it.
   void Admit(int fd, uid_t uid, pid_t pid);
   void Refused(uid_t uid, pid_t pid);
-  void PauseAccepting();
+  void PauseAccepting(int ms);
   void ResumeAccepting();
   void OnSummaryTimer();
   void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -133,6 +138,7 @@ class Daemon : private IFilterOutput {
   bool m_acceptPaused = false;
   int64_t m_pauseLoggedAt = -1;  // by m_clock; a lasting shortage is logged once per interval
   bool m_summaryArmed = false;
+  int m_floodRefusals = 0;  // refusals left out of the log since the last pause
   LogSink m_logSink;
   FilterCore::Clock m_clock;
   RateLimitedLog m_refusals{kRefusalIntervalMs, kRefusalLines};
