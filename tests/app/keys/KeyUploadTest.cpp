@@ -137,7 +137,13 @@ TEST_F(KeyUploadTest, FamilyBFillsThirteenMacroAndTenRemapSlotsAndSendsNoMore) {
   EXPECT_EQ(bench.protocol.FamilyB().ReadSlotTable(), expected);
 }
 
-TEST_F(KeyUploadTest, NothingToUploadWithoutADatabase) {
+TEST_F(KeyUploadTest, NothingIsSentToAModelWithoutKeyCommandsOrWithoutADatabase) {
+  Assign(0x29, kKeyFunctionRemap, 0x05);
+  ProtocolBench bench(300);
+  const size_t before = bench.Transfers().size();
+  bench.protocol.UploadKeys(300, Read(), kPositions);
+  EXPECT_EQ(bench.Transfers().size(), before);
+
   data.db.Close();
   KeyUploadData upload;
   EXPECT_FALSE(ReadKeyAssignmentUpload(data.db, keys, upload));
