@@ -97,8 +97,12 @@ TEST(SdlLists, AComboBoxOpensBelowAndReportsTheChosenEntry) {
   EXPECT_EQ(reports, 1);
 }
 
-TEST(SdlLists, AClickElsewhereClosesTheDropDownAndReachesTheControlUnderIt) {
-  DemoSession session("lists", false);
+// With and without a compositor: the drop-down is a layered window, which only a composited
+// screen shows through its own alpha.
+class SdlListsComposited : public ::testing::TestWithParam<bool> {};
+
+TEST_P(SdlListsComposited, AClickElsewhereClosesTheDropDownAndReachesTheControlUnderIt) {
+  DemoSession session("lists", GetParam());
   ASSERT_TRUE(session.ok) << session.error;
   DemoProcess& demo = *session.demo;
 
@@ -107,7 +111,7 @@ TEST(SdlLists, AClickElsewhereClosesTheDropDownAndReachesTheControlUnderIt) {
   ASSERT_FALSE(drop.empty()) << demo.AllLines();
   EXPECT_EQ(WindowGeometry(session, drop).height, 5 * 30 + 12);
   Sleep(200);
-  session.SaveScreen("sdl_lists_combo_bar");
+  session.SaveScreen(GetParam() ? "sdl_lists_combo_bar_composited" : "sdl_lists_combo_bar");
 
   // The second profile, right of the drop-down.
   session.ClickAt(460, 96 + 32 + 16);
@@ -117,6 +121,8 @@ TEST(SdlLists, AClickElsewhereClosesTheDropDownAndReachesTheControlUnderIt) {
   EXPECT_TRUE(session.Close());
   for (const std::string& line : demo.Lines()) EXPECT_EQ(line.find("id=311 "), std::string::npos) << line;
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, SdlListsComposited, ::testing::Values(false, true));
 
 TEST(SdlLists, NearTheScreensBottomTheDropDownOpensUpwards) {
   // The connection box's bottom lies 528 down a 600-pixel screen: its 102-pixel list does
