@@ -1,7 +1,12 @@
 // XmlDocument timings: loading a product configuration and a keyboard layout as the program
-// does at start, and building and saving a 1000-element export file.
+// does at start, building and saving a 1000-element export file, and the time and peak
+// memory of loading a hostile 3 MB file of start tags that are never closed.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -143,6 +148,51 @@ void BM_BuildAndSave1000(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BuildAndSave1000)->Unit(benchmark::kMillisecond);
+
+// Peak resident size in MB of a child process that runs `work` and exits; -1 on failure.
+// The child starts with this process's resident pages, so its peak includes them; freed
+// heap is handed back first, so that the work cannot hide in pages an earlier load left.
+template <class F>
+double ChildPeakMb(F work) {
+  malloc_trim(0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    work();
+    _exit(0);
+  }
+  int status = 0;
+  rusage usage{};
+  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// A million start tags "<a>", none of them ever closed: every one would be nested in the
+// one before it and reported unended.
+void BM_LoadUnclosedTags3MB(benchmark::State& state) {
+  std::string bytes;
+  bytes.reserve(3000000);
+  for (int i = 0; i < 1000000; ++i) bytes += "<a>";
+  const std::wstring path = Folder().Write("unclosed.xml", bytes);
+  bytes.clear();
+  bytes.shrink_to_fit();
+  for (auto _ : state) {
+    XmlDocument doc;
+    doc.LoadFromFile(path);
+    if (doc.IsValid()) state.SkipWithError("an ill-formed file parsed as valid");
+    benchmark::DoNotOptimize(doc.GetResult().data());
+  }
+  // Measured in a child each, once without the load for what the process holds anyway.
+  const double base = ChildPeakMb([] {});
+  const double peak = ChildPeakMb([&] {
+    XmlDocument doc;
+    doc.LoadFromFile(path);
+    benchmark::DoNotOptimize(doc.GetResult().data());
+  });
+  if (base < 0 || peak < 0) state.SkipWithError("the measuring child failed");
+  state.counters["peak_MB"] = peak;
+  state.counters["load_MB"] = peak - base;
+}
+BENCHMARK(BM_LoadUnclosedTags3MB)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -221,6 +221,8 @@ bool XmlDocument::LoadFromFile(const std::wstring& path, std::wstring* result) {
   bool loaded = ReadWholeFile(VexUI::Utf8FromWide(path), bytes, &error);
   if (loaded) {
     DecodeXmlFile(bytes, d.text, d.mark, d.result);
+    // The file's bytes are not needed past here; freed, they do not add to the parse's peak.
+    std::string().swap(bytes);
     d.Parse();
   } else {
     AppendResultEntry(d.result, L"file_error", {{L"type", L"read"}, {L"msg", VexUI::WideFromUtf8(error)}});

@@ -32,6 +32,11 @@ bool IsAttributeNameChar(wchar_t c) {
 
 std::wstring Number(size_t n) { return std::to_wstring(n); }
 
+// The parse entries a result record keeps before it only counts them.
+constexpr size_t kRecordedEntries = 100;
+// How deep elements nest in the index. The program's files nest a few levels.
+constexpr size_t kMaxDepth = 256;
+
 // Builds the element index. One instance per parse.
 class Scanner {
  public:
@@ -51,7 +56,9 @@ class Scanner {
       pos = next;
     }
     CloseOpenElements(m_text.size());
+    // Always kept, however many entries came before: it says why nothing can be used.
     if (m_topLevel == 0) AppendResultEntry(m_result.entries, L"no_root_element");
+    if (m_omitted > 0) AppendResultEntry(m_result.entries, L"omitted_entries", {{L"count", Number(m_omitted)}});
     m_result.wellFormed = m_result.entries.empty() && m_topLevel == 1;
     return std::move(m_result);
   }
@@ -114,14 +121,26 @@ class Scanner {
   // Skips a token whose terminator (of `length` characters) was found at `close`.
   size_t Skip(size_t lt, size_t close, size_t length, const wchar_t* failure) {
     if (close == std::wstring_view::npos) {
-      AppendResultEntry(m_result.entries, failure, {{L"offset", Number(lt)}});
+      Note(failure, {{L"offset", Number(lt)}});
       return std::wstring_view::npos;
     }
     return close + length;
   }
 
+  // Records an entry while fewer than kRecordedEntries are kept and only counts the rest:
+  // a text can hold an entry for every few characters, and each costs far more memory than
+  // the characters that caused it.
+  void Note(std::wstring_view name, std::initializer_list<std::pair<std::wstring_view, std::wstring>> attributes = {}) {
+    if (m_recorded < kRecordedEntries) {
+      AppendResultEntry(m_result.entries, name, attributes);
+      ++m_recorded;
+    } else {
+      ++m_omitted;
+    }
+  }
+
   size_t Fail(const wchar_t* entry, size_t offset, size_t next) {
-    AppendResultEntry(m_result.entries, entry, {{L"offset", Number(offset)}});
+    Note(entry, {{L"offset", Number(offset)}});
     return next;
   }
 
@@ -132,19 +151,32 @@ class Scanner {
     while (NextXmlAttribute(m_text, pos, attribute)) {
     }
     if (pos >= m_text.size()) {
-      AppendResultEntry(m_result.entries, L"unterminated_tag_syntax", {{L"tagname", std::wstring(name)}, {L"offset", Number(lt)}});
+      Note(L"unterminated_tag_syntax", {{L"tagname", std::wstring(name)}, {L"offset", Number(lt)}});
       return std::wstring_view::npos;
     }
     if (m_text[pos] == L'<') {
       // The tag breaks off where another begins; the next token is read from there.
-      AppendResultEntry(m_result.entries, L"unterminated_tag_syntax", {{L"tagname", std::wstring(name)}, {L"offset", Number(lt)}});
+      Note(L"unterminated_tag_syntax", {{L"tagname", std::wstring(name)}, {L"offset", Number(lt)}});
       return pos;
     }
     // "/>" ends an empty-element tag; a stray "?>" ends an ordinary one.
     const bool empty = m_text[pos] == L'/';
     const size_t tagEnd = pos + (m_text[pos] == L'>' ? 1 : 2);
-    AddElement(lt, tagEnd, name.size(), empty);
+    if (m_open.size() >= kMaxDepth || m_tooDeep > 0) {
+      SkipTooDeep(lt, name, empty);
+    } else {
+      AddElement(lt, tagEnd, name.size(), empty);
+    }
     return tagEnd;
+  }
+
+  // Elements nested deeper than kMaxDepth are left out of the index, and so is everything
+  // inside them: a text of nothing but start tags would otherwise cost an index entry and
+  // a stack slot for every three characters. Only their count is kept, and any end tag
+  // closes the innermost of them, since the document is ill-formed from here on anyway.
+  void SkipTooDeep(size_t lt, std::wstring_view name, bool empty) {
+    if (m_tooDeep == 0) Note(L"nesting_too_deep", {{L"tagname", std::wstring(name)}, {L"offset", Number(lt)}});
+    if (!empty) ++m_tooDeep;
   }
 
   void AddElement(size_t lt, size_t tagEnd, size_t nameLength, bool empty) {
@@ -167,7 +199,7 @@ class Scanner {
     elements[parent].lastChild = index;
     elements.push_back(element);
     if (parent == 0 && ++m_topLevel == 2) {
-      AppendResultEntry(m_result.entries, L"root_has_sibling", {{L"tagname", std::wstring(NameOf(index))}, {L"offset", Number(lt)}});
+      Note(L"root_has_sibling", {{L"tagname", std::wstring(NameOf(index))}, {L"offset", Number(lt)}});
     }
     if (!empty) Open(index);
   }
@@ -192,19 +224,23 @@ class Scanner {
     if (name.empty()) return Fail(L"first_tag_syntax", lt, lt + 1);
     const size_t close = m_text.find_first_of(L"<>", lt + 2 + name.size());
     if (close == std::wstring_view::npos) {
-      AppendResultEntry(m_result.entries, L"unterminated_tag_syntax", {{L"tagname", std::wstring(name)}, {L"offset", Number(lt)}});
+      Note(L"unterminated_tag_syntax", {{L"tagname", std::wstring(name)}, {L"offset", Number(lt)}});
       return close;
     }
     if (m_text[close] == L'<') {
-      AppendResultEntry(m_result.entries, L"unterminated_tag_syntax", {{L"tagname", std::wstring(name)}, {L"offset", Number(lt)}});
+      Note(L"unterminated_tag_syntax", {{L"tagname", std::wstring(name)}, {L"offset", Number(lt)}});
       return close;
+    }
+    if (m_tooDeep > 0) {
+      --m_tooDeep;
+      return close + 1;
     }
     // The count of open elements by name answers "no match" at once; a match is searched
     // down the stack, and every element passed on the way is closed, so the search costs
     // no more than the elements it closes.
     const auto open = m_openByName.find(name);
     if (open == m_openByName.end() || open->second == 0) {
-      AppendResultEntry(m_result.entries, L"lone_end_tag", {{L"tagname", std::wstring(name)}, {L"offset", Number(lt)}});
+      Note(L"lone_end_tag", {{L"tagname", std::wstring(name)}, {L"offset", Number(lt)}});
       return close + 1;
     }
     // Elements opened inside the matched one and never closed end here, unended.
@@ -230,12 +266,15 @@ class Scanner {
     XmlElement& element = m_result.elements[static_cast<size_t>(index)];
     element.unended = true;
     element.contentEnd = element.end = at;
-    AppendResultEntry(m_result.entries, L"unended_start_tag",
-                      {{L"tagname", std::wstring(NameOf(index))}, {L"offset", Number(element.start)}, {L"offset2", Number(at)}});
+    Note(L"unended_start_tag",
+         {{L"tagname", std::wstring(NameOf(index))}, {L"offset", Number(element.start)}, {L"offset2", Number(at)}});
   }
 
   std::wstring_view m_text;
   XmlParseResult m_result;
+  size_t m_recorded = 0;
+  size_t m_omitted = 0;
+  size_t m_tooDeep = 0;  // open elements left out of the index for their depth
   std::vector<int> m_open;  // the open elements, innermost last
   std::unordered_map<std::wstring_view, int> m_openByName;
   int m_topLevel = 0;

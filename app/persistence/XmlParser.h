@@ -29,11 +29,15 @@ struct XmlElement {
 
 struct XmlParseResult {
   std::vector<XmlElement> elements;  // [0] is the document
-  std::wstring entries;              // result entries of the parse
+  std::wstring entries;              // result entries of the parse: the first 100, then
+                                     // "<omitted_entries count=.../>" for the rest
   bool wellFormed = false;
 };
 
 // Scans the whole text once. Never fails: what cannot be read is recorded in `entries`.
+// Elements nested more than 256 deep, with everything inside them, are left out of the
+// index (entry "nesting_too_deep"), so neither the index nor the record can grow by an
+// entry for every few characters of a hostile text.
 XmlParseResult ParseXmlText(std::wstring_view text);
 
 // One attribute of a tag as it stands in the text.

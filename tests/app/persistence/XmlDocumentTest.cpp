@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -247,6 +248,83 @@ TEST(XmlDocumentParse, UnendedElementsCloseAtTheirParentsEndTag) {
   EXPECT_FALSE(doc.SetText(nullptr));
   EXPECT_EQ(doc.GetText(), L"");
   EXPECT_FALSE(doc.FindNext(L"config"));
+}
+
+std::wstring Repeat(std::wstring_view piece, int times) {
+  std::wstring out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+size_t Occurrences(std::wstring_view text, std::wstring_view what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::wstring_view::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// A text can cause an entry every few characters, each far larger than its cause: the
+// record keeps the first ones and counts the rest.
+TEST(XmlDocumentParse, ResultRecordKeepsTheFirstEntriesAndCountsTheRest) {
+  struct Case {
+    const char* label;
+    std::wstring text;
+    const wchar_t* entry;  // the entry the text causes again and again
+    size_t causes;
+    const wchar_t* kept;   // an entry the record must hold whatever the count
+  } cases[] = {
+      {"lone end tags", L"<a>" + Repeat(L"</b>", 1000) + L"</a>", L"<lone_end_tag ", 1000,
+       L"<lone_end_tag tagname=\"b\" offset=\"3\"/>"},
+      {"stray '<' and no root", Repeat(L"< ", 500), L"<first_tag_syntax ", 500, L"<no_root_element/>"},
+      {"as many as are kept", L"<a>" + Repeat(L"</b>", 100) + L"</a>", L"<lone_end_tag ", 100, L"<lone_end_tag"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    XmlDocument doc;
+    EXPECT_FALSE(doc.SetText(c.text));
+    const std::wstring& result = doc.GetResult();
+    EXPECT_EQ(Occurrences(result, c.entry), std::min<size_t>(c.causes, 100));
+    EXPECT_NE(result.find(c.kept), std::wstring::npos);
+    if (c.causes > 100) {
+      EXPECT_NE(result.find(L"<omitted_entries count=\"" + std::to_wstring(c.causes - 100) + L"\"/>"), std::wstring::npos);
+    } else {
+      EXPECT_EQ(result.find(L"omitted_entries"), std::wstring::npos);
+    }
+  }
+}
+
+// Elements nested past the limit are left out of the index, and their end tags close
+// them, so that what follows is found where it stands.
+TEST(XmlDocumentParse, ElementsNestedPastTheLimitAreLeftOut) {
+  XmlDocument doc;
+  EXPECT_FALSE(doc.SetText(L"<r>" + Repeat(L"<a>", 300) + L"<deep/>" + Repeat(L"</a>", 300) + L"<c/></r>"));
+  const std::wstring& result = doc.GetResult();
+  EXPECT_EQ(result, L"<nesting_too_deep tagname=\"a\" offset=\"768\"/>");  // the 256th "a"
+  ASSERT_TRUE(doc.FindNext(L"r") && doc.EnterElement());
+  int depth = 1;
+  while (doc.FindNext(L"a") && doc.EnterElement()) ++depth;
+  EXPECT_EQ(depth, 256);
+  EXPECT_FALSE(doc.FindNext(L"deep"));
+
+  doc.SetText(L"<r>" + Repeat(L"<a>", 300) + L"<deep/>" + Repeat(L"</a>", 300) + L"<c/></r>");
+  ASSERT_TRUE(doc.FindNext(L"r") && doc.EnterElement());
+  EXPECT_TRUE(doc.FindNext(L"c"));
+}
+
+// The file that once took hundreds of megabytes for its record: a million start tags, none
+// closed, each nested in the one before.
+TEST_F(XmlDocumentFiles, MillionUnclosedStartTagsGiveASmallRecord) {
+  std::string bytes;
+  bytes.reserve(3000000);
+  for (int i = 0; i < 1000000; ++i) bytes += "<a>";
+  XmlDocument doc;
+  std::wstring result;
+  ASSERT_TRUE(doc.LoadFromFile(Write("unclosed.xml", bytes), &result));
+  EXPECT_FALSE(doc.IsValid());
+  EXPECT_LT(result.size(), 16000u);
+  // The too-deep entry, then 256 unended ones, of which the first 99 are kept.
+  EXPECT_NE(result.find(L"<nesting_too_deep tagname=\"a\" offset=\"768\"/>"), std::wstring::npos) << VexUI::Utf8FromWide(result.substr(0, 300));
+  EXPECT_NE(result.find(L"<omitted_entries count=\"157\"/>"), std::wstring::npos);
+  ASSERT_TRUE(doc.FindNext(L"a"));
 }
 
 // --- References and escaping ----------------------------------------------------------
