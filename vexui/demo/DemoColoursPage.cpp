@@ -1,6 +1,7 @@
 // The "lists" section's page of colours: the four colour pickers. The colour wheel sits at
 // the page's top-left; the page prints where it is ("colours wheel <left> <top> <right>
 // <bottom>", window client coordinates), so that a test can click it wherever the page lies.
+#include "vexui/controls/CColorButton.h"
 #include "vexui/controls/CColorPalette.h"
 #include "vexui/controls/CColorSelect.h"
 #include "vexui/controls/CirclePalette.h"
@@ -47,6 +48,9 @@ void BuildColoursPage(DemoDialog&, MPanel& page) {
     chooser->SetTextColor(0xFFC8C8C8);
     // The field's light text is typed on the field's own dark surface.
     if (MEdit* hex = chooser->GetEdit()) hex->SetEditBKColor(0x2C221C);
+    // The preview swatch starts with a colour of its own; show the chooser's instead, so the
+    // swatch and the numbers beside it agree from the start.
+    if (CColorButton* preview = chooser->GetPreview()) preview->SetColor(chooser->GetSelectColor());
   }
 }
 
