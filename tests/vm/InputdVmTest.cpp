@@ -6,7 +6,12 @@
 // The same executable is also the child processes it starts: "--client" is the program's
 // side of the filter (intercepts A, injects every key it gets back through VHidev and tells
 // the parent on descriptor 3), "--foreign-client" tries to use the filter after the parent
-// has dropped it to another user. Children are exec'd rather than merely forked, so that
+// has dropped it to another user, and "--session-client" holds a session of its user (a
+// table intercepting A on one raw connection) and tells the parent when the daemon ends it.
+//
+// There is no logind in the machine: the test writes the files logind keeps under
+// /run/systemd (a seat's active session and user, each session's REMOTE flag), which the
+// daemon's real sd-login reads and watches, to switch the seat between two users. Children are exec'd rather than merely forked, so that
 // none of them inherits the parent's threads, locks or sanitizer state.
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,6 +21,8 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -92,6 +99,10 @@ struct ClientRecord {
 constexpr uint8_t kRecordPressed = 0x01;
 constexpr uint8_t kRecordReady = 0x80;
 constexpr uint8_t kRecordFailed = 0x40;
+constexpr uint8_t kRecordClosed = 0x20;  // the daemon closed the session client's connection
+
+constexpr uid_t kSecondUser = 1001;
+constexpr const char* kLoginState = "/run/systemd";
 
 // ---------------------------------------------------------------------------------------
 // Reporting and time
@@ -497,6 +508,37 @@ int RunClient() {
 
 // A client of a user who may not use the filter. Exit 0: connected but refused; 1: the
 // filter accepted its table; 2: it could not even connect.
+// A session of this process's user on one connection: accepted (a record), then ended by the
+// daemon (another record).
+int RunSessionClient() {
+  UniqueFd fd(FilterMonitor::SocketConnector(FilterSocket::kSocketPath)());
+  uint8_t frame[FilterSocket::kMaxFrame];
+  const uint8_t table[] = {kUsageA, 0x00, FilterSocket::kKeyboardUsagePage, 0x00};
+  const size_t size = FilterSocket::EncodeFrame(FilterSocket::kSetTable, FilterSocket::kOk, table, sizeof table, frame);
+  FilterSocket::Frame reply;
+  ssize_t n = -1;
+  if (fd.Valid() && send(fd.Get(), frame, size, MSG_NOSIGNAL) == static_cast<ssize_t>(size) &&
+      WaitReadable(fd.Get(), kWaitMs))
+    n = recv(fd.Get(), frame, sizeof frame, 0);
+  if (n <= 0 || !FilterSocket::DecodeFrame(frame, static_cast<size_t>(n), reply) || reply.status != FilterSocket::kOk) {
+    SendRecord({0, 0, kRecordFailed});
+    return 1;
+  }
+  SendRecord({0, 0, kRecordReady});
+  while (recv(fd.Get(), frame, sizeof frame, 0) > 0) {
+  }
+  SendRecord({0, 0, kRecordClosed});
+  for (;;) pause();  // the parent ends it with SIGKILL
+}
+
+// logind's record of which session seat0 shows, as logind writes it: a new file renamed
+// into place, which is what sd-login's watch reports.
+void ShowSessionOnSeat(const std::string& session, uid_t uid) {
+  const std::string seat = std::string(kLoginState) + "/seats/seat0";
+  std::ofstream(seat + ".new") << "ACTIVE=" << session << "\nACTIVE_UID=" << uid << "\n";
+  rename((seat + ".new").c_str(), seat.c_str());
+}
+
 int RunForeignClient() {
   FilterMonitor monitor(FilterMonitor::SocketConnector(FilterSocket::kSocketPath));
   if (!monitor.Open()) return 2;
@@ -517,13 +559,15 @@ class InputdChecks {
     if (!StartDaemon() || !FindVirtualDevice() || !AttachKeyboard()) return;
     CheckLeds();
     CheckEnumeration();
-    CheckInjection();
     CheckForeignClient();
+    CheckPacketsWithoutSession();
     if (StartClient()) {
+      CheckInjection();
       CheckInterception();
       MeasureLatency();
       CheckClientKilled();
     }
+    CheckTakeover();
     CheckDaemonKilled();
     CheckRestart();
   }
@@ -537,6 +581,13 @@ class InputdChecks {
 
  private:
   bool StartDaemon() {
+    // An empty logind state: no seat shows a session, so only root may use the filter until
+    // the takeover check puts users on the seat. sd-login watches these folders.
+    mkdir("/run", 0755);
+    for (const char* folder : {"", "/seats", "/sessions", "/users", "/machines"})
+      mkdir((std::string(kLoginState) + folder).c_str(), 0755);
+    for (const auto& [session, uid] : {std::pair<const char*, uid_t>{"c1", kOtherUser}, {"c2", kSecondUser}})
+      std::ofstream(std::string(kLoginState) + "/sessions/" + session) << "UID=" << uid << "\nREMOTE=0\n";
     std::ofstream(kDevicesFile) << "# The keyboards keymora-inputd grabs in this test.\n\nC0DE:0b01\n";
     const int64_t start = NowUs();
     m_logs.push_back("/tmp/inputd-1.log");
@@ -668,6 +719,42 @@ class InputdChecks {
     }
   }
 
+  // Without a session the virtual device types nothing, whoever writes to it.
+  void CheckPacketsWithoutSession() {
+    const int node = FindVirtual(KEY_A);
+    Drain(node);
+    m_writer.InjectKey(kUsageA, true);
+    const int press = NextPress(node, kAttemptMs);
+    m_writer.InjectKey(kUsageA, false);
+    Check(press == -1, "without a session, VHidev's packet for A is dropped",
+          press == -1 ? "" : "key " + std::to_string(press) + " pressed");
+  }
+
+  // User 1000 is at the seat and holds the filter; the seat switches to user 1001, whose
+  // program connects: 1000's session ends (its connection closed, a log line) and 1001's is
+  // accepted. Without the takeover 1001 would be refused until 1000's program exits.
+  void CheckTakeover() {
+    ShowSessionOnSeat("c1", kOtherUser);
+    ChildProcess away, atSeat;
+    ClientRecord first, second, closed;
+    const bool held = away.Start(m_self, "--session-client", kOtherUser) && away.Next(first) &&
+                      first.flags == kRecordReady;
+    if (Check(held, "a client of uid 1000, the user at the seat, holds the filter")) {
+      ShowSessionOnSeat("c2", kSecondUser);
+      const bool accepted = atSeat.Start(m_self, "--session-client", kSecondUser) && atSeat.Next(second) &&
+                            second.flags == kRecordReady;
+      const bool ended = away.Next(closed) && closed.flags == kRecordClosed;
+      const bool logged = ReadFile(m_logs.back()).find("ended the inactive session of uid 1000") != std::string::npos;
+      Check(accepted && ended && logged,
+            "the seat switches to uid 1001, whose client takes the filter over from uid 1000's",
+            std::string(accepted ? "accepted" : "refused") + ", 1000's connection " + (ended ? "closed" : "open") +
+                ", log line " + (logged ? "written" : "missing"));
+    }
+    atSeat.Kill();
+    away.Kill();
+    unlink((std::string(kLoginState) + "/seats/seat0").c_str());
+  }
+
   // Run while no session exists, so the only reason to refuse is the user.
   void CheckForeignClient() {
     ChildProcess foreign;
@@ -726,8 +813,8 @@ class InputdChecks {
                 static_cast<long long>(samples[p99]));
   }
 
-  // The client dies holding A on the virtual device: the daemon ends its session, which
-  // releases A and ends the interception.
+  // The client, the virtual device's writer, dies holding A on it: the daemon ends its
+  // session, which releases A and ends the interception.
   void CheckClientKilled() {
     const int node = FindVirtual(KEY_A);
     Drain(node);
@@ -747,9 +834,14 @@ class InputdChecks {
     const int node = FindVirtual(KEY_A);
     Drain(m_clone.fd.Get());
     Drain(node);
+    // A session, so that the writer's packet counts.
+    ChildProcess session;
+    ClientRecord ready;
+    const bool sessionOpen = session.Start(m_self, "--session-client") && session.Next(ready) &&
+                             ready.flags == kRecordReady;
     const bool cloneHeld = m_keyboard.Press(kUsageB) && GotKey(m_clone.fd.Get(), KEY_B, 1);
     m_writer.InjectKey(kUsageA, true);
-    const bool virtualHeld = GotKey(node, KEY_A, 1);
+    const bool virtualHeld = sessionOpen && GotKey(node, KEY_A, 1);
     const int status = m_daemon.Kill(SIGKILL);
     const ReadEnd clone = WaitKey({m_clone.fd.Get()}, KEY_B, 0);
     const ReadEnd virt = WaitKey({node}, KEY_A, 0);
@@ -792,6 +884,7 @@ class InputdChecks {
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--client") == 0) return RunClient();
   if (argc == 2 && std::strcmp(argv[1], "--foreign-client") == 0) return RunForeignClient();
+  if (argc == 2 && std::strcmp(argv[1], "--session-client") == 0) return RunSessionClient();
 
   char self[4096] = {};
   if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) {
