@@ -25,9 +25,9 @@ namespace {
 constexpr const char* kChildVariable = "KEYMORA_RECORDING_X_CHILD";
 constexpr VexUI::UINT kStartMessage = VexUI::WM_USER + 101;
 constexpr VexUI::UINT kStopMessage = VexUI::WM_USER + 102;
-constexpr int kEventsToRecord = 4;
+constexpr int kEventsToRecord = 8;
 
-// The event list prints what it gets, and asks for the stop after four events.
+// The event list prints what it gets, and asks for the stop after eight events.
 class PrintingPageUi : public FakeMacroPageUi {
  public:
   void AddEvent(const RecordEntry& entry) override {
@@ -137,12 +137,15 @@ TEST(KeyRecordingXTest, GrabbedKeysBecomeEventsAndReachNoOtherClient) {
   XSetInputFocus(display, other, RevertToParent, CurrentTime);
   XSync(display, False);
 
-  XRun(server.Name(), "xdotool key a b");
+  // Home and keypad 7 (Num Lock off), Enter and keypad Enter differ only by their keys'
+  // places: the scan codes and extended flags tell them apart.
+  XRun(server.Name(), "xdotool key a Home KP_Home KP_Enter");
   EXPECT_EQ(child.WaitForLine("stopped", 5000), "stopped") << child.AllLines();
   std::vector<std::string> events;
   for (const std::string& line : child.Lines())
     if (line.rfind("event ", 0) == 0) events.push_back(line);
-  EXPECT_EQ(events, (std::vector<std::string>{"event 65 2", "event 65 3", "event 66 2", "event 66 3"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"event 65 2", "event 65 3", "event 36 2", "event 36 3", "event 103 2",
+                                              "event 103 3", "event 108 2", "event 108 3"}));
   EXPECT_EQ(KeyPresses(display, other, 300), 0);
 
   // After the stop the keyboard is the other client's again.

@@ -247,6 +247,29 @@ void SdlBackend::SetPointerGrab(HWND hwnd) {
   ApplyGrab();
 }
 
+// The PC set-1 scan code of a key with 0x100 for the extended (E0) keys, as the system
+// reports it: the key's position, so that keypad 7 and Home, or Enter and keypad Enter, stay
+// apart whatever their virtual keys. Letters by their US position (the scan code is the
+// key's place, not its character); the other keys by their virtual key's code.
+UINT Set1ScanCode(SDL_Scancode scancode, UINT vk) {
+  static constexpr uint8_t kLetters[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                           0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                           0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+  static constexpr SDL_Scancode kExtended[] = {
+      SDL_SCANCODE_INSERT,   SDL_SCANCODE_DELETE,    SDL_SCANCODE_HOME,      SDL_SCANCODE_END,
+      SDL_SCANCODE_PAGEUP,   SDL_SCANCODE_PAGEDOWN,  SDL_SCANCODE_RIGHT,     SDL_SCANCODE_LEFT,
+      SDL_SCANCODE_DOWN,     SDL_SCANCODE_UP,        SDL_SCANCODE_RCTRL,     SDL_SCANCODE_RALT,
+      SDL_SCANCODE_KP_DIVIDE, SDL_SCANCODE_KP_ENTER, SDL_SCANCODE_LGUI,      SDL_SCANCODE_RGUI,
+      SDL_SCANCODE_APPLICATION, SDL_SCANCODE_PRINTSCREEN, SDL_SCANCODE_NUMLOCKCLEAR,
+      SDL_SCANCODE_MUTE,     SDL_SCANCODE_VOLUMEUP,  SDL_SCANCODE_VOLUMEDOWN, SDL_SCANCODE_AUDIONEXT,
+      SDL_SCANCODE_AUDIOPREV, SDL_SCANCODE_AUDIOSTOP, SDL_SCANCODE_AUDIOPLAY};
+  UINT scan = scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z ? kLetters[scancode - SDL_SCANCODE_A]
+                                                                      : MapVirtualKeyToScanCode(vk) & 0xFF;
+  for (SDL_Scancode extended : kExtended)
+    if (extended == scancode) scan |= 0x100;
+  return scan;
+}
+
 bool SdlBackend::SetKeyboardGrab(HWND hwnd) {
   if (!OnUiThread()) return false;
   if (m_keyboardGrabDisplay) {
@@ -617,10 +640,7 @@ void SdlBackend::Dispatch(const SDL_Event& e) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       UINT vk = VirtualKeyFromSdl(e.key.keysym.scancode, e.key.keysym.sym);
-      // The set-1 scan code of the key, as the system reports it: keypad Enter shares the
-      // virtual key of Enter and differs only by its extended flag.
-      UINT scan = MapVirtualKeyToScanCode(vk);
-      if (e.key.keysym.scancode == SDL_SCANCODE_KP_ENTER) scan |= 0x100;
+      const UINT scan = Set1ScanCode(e.key.keysym.scancode, vk);
       if (vk)
         Input::Key(FromWindowId(e.key.windowID), vk, e.type == SDL_KEYDOWN, e.key.repeat != 0, scan);
       break;
