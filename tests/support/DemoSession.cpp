@@ -162,8 +162,9 @@ VexUI::Port::Surface GrabScreen(Display* display, int x, int y, int width, int h
   return shot;
 }
 
-DemoSession::DemoSession(const std::string& section, bool composited, const std::vector<std::string>& arguments)
-    : server(composited) {
+DemoSession::DemoSession(const std::string& section, bool composited, const std::vector<std::string>& arguments,
+                         const std::string& screen)
+    : server(composited, screen) {
   if (!HaveProgram("Xvfb") || !HaveProgram("xdotool") || (composited && !HaveProgram("xcompmgr"))) {
     error = "Xvfb, xdotool or xcompmgr missing: run scripts/setup";
     return;

@@ -63,10 +63,11 @@ VexUI::Port::Surface GrabScreen(Display* display, int x, int y, int width, int h
 // vexui-demo showing one section on its own X server: started, ready, its window mapped
 // and focused. `ok` is false (with `error` saying why) when any of that failed.
 // `arguments` go to the demo after the section's, e.g. {"--at", "80", "400"} to place the
-// window.
+// window. `screen` is the X server's screen ("WIDTHxHEIGHTxDEPTH") for larger sections.
 class DemoSession {
  public:
-  DemoSession(const std::string& section, bool composited, const std::vector<std::string>& arguments = {});
+  DemoSession(const std::string& section, bool composited, const std::vector<std::string>& arguments = {},
+              const std::string& screen = "800x600x24");
   bool ok = false;
   std::string error;
   TestXServer server;

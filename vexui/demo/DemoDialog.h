@@ -75,5 +75,6 @@ extern const DemoSection kBasicsSection;
 extern const DemoSection kPopupsSection;
 extern const DemoSection kListsSection;
 extern const DemoSection kControlsSection;
+extern const DemoSection kDeviceSection;
 
 }  // namespace VexUI::Demo

@@ -6,6 +6,7 @@
 //   popups  a scrolling panel, a menu, a bubble, key tips and a tooltip
 //   lists   a tab control whose pages hold combo boxes, a renamable list, pictures, colours
 //   controls  every button, labels, text fields and a spinner
+//   device  the keyboard view with its modes, and the device widgets
 //
 // Usage: vexui-demo [--section NAME] [--at X Y]   (--at places the window's top-left corner)
 // Output lines:
@@ -26,7 +27,8 @@ using namespace VexUI;
 using namespace VexUI::Demo;
 
 int main(int argc, char** argv) {
-  const DemoSection* sections[] = {&kBasicsSection, &kPopupsSection, &kControlsSection, &kListsSection};
+  const DemoSection* sections[] = {&kBasicsSection, &kPopupsSection, &kControlsSection, &kListsSection,
+                                   &kDeviceSection};
   const DemoSection* section = sections[0];
   bool placed = false;
   CPoint at;
@@ -45,7 +47,7 @@ int main(int argc, char** argv) {
     }
   }
   if (!section) {
-    std::fprintf(stderr, "usage: vexui-demo [--section basics|popups|controls|lists] [--at X Y]\n");
+    std::fprintf(stderr, "usage: vexui-demo [--section basics|popups|controls|lists|device] [--at X Y]\n");
     return 2;
   }
   DemoDialog dialog(*section);

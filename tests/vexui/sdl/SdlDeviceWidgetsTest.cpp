@@ -15,7 +15,7 @@
 namespace {
 
 TEST(SdlDeviceWidgets, PickerRecordListAndDeviceRowsReport) {
-  DemoSession session("device", false);
+  DemoSession session("device", false, {}, "1280x720x24");
   ASSERT_TRUE(session.ok) << session.error;
   DemoProcess& demo = *session.demo;
   int width = 0, height = 0, l = 0, t = 0;
