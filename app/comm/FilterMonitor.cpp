@@ -61,6 +61,8 @@ FilterMonitor::~FilterMonitor() {
 
 bool FilterMonitor::Open() {
   Close();
+  std::lock_guard<std::mutex> lock(m_connLock);
+  m_wanted = true;
   UniqueFd wait(m_connector()), table(m_connector()), control(m_connector());
   if (!wait.Valid() || !table.Valid() || !control.Valid()) return false;
   m_wait = std::move(wait);
@@ -71,10 +73,31 @@ bool FilterMonitor::Open() {
 }
 
 void FilterMonitor::Close() {
+  std::lock_guard<std::mutex> lock(m_connLock);
+  m_wanted = false;
   m_wait.Reset();
   m_table.Reset();
   m_control.Reset();
+  m_lastTable.clear();
+  m_tableSet = false;
+  m_codes.clear();
   m_waitOpen = false;
+}
+
+bool FilterMonitor::Reconnect() {
+  std::lock_guard<std::mutex> lock(m_connLock);
+  if (!m_wanted) return false;
+  UniqueFd wait(m_connector()), table(m_connector()), control(m_connector());
+  if (!wait.Valid() || !table.Valid() || !control.Valid()) return false;
+  if (m_tableSet &&
+      !Request(table.Get(), FilterSocket::kSetTable, m_lastTable.data(), m_lastTable.size()))
+    return false;
+  for (uint32_t code : m_codes)
+    if (!Request(control.Get(), code, nullptr, 0)) return false;
+  m_wait = std::move(wait);
+  m_table = std::move(table);
+  m_control = std::move(control);
+  return true;
 }
 
 bool FilterMonitor::Request(int fd, uint32_t code, const uint8_t* payload, size_t length) {
@@ -95,10 +118,18 @@ bool FilterMonitor::Request(int fd, uint32_t code, const uint8_t* payload, size_
 
 bool FilterMonitor::SetTable(const std::vector<uint8_t>& table) {
   if (table.size() > FilterSocket::kMaxPayload || table.size() % FilterSocket::kTableEntrySize) return false;
+  std::lock_guard<std::mutex> lock(m_connLock);
+  // Kept even when the filter is away now: a reconnect gives it the latest table.
+  m_lastTable = table;
+  m_tableSet = true;
   return Request(m_table.Get(), FilterSocket::kSetTable, table.data(), table.size());
 }
 
-bool FilterMonitor::Control(uint32_t code) { return Request(m_control.Get(), code, nullptr, 0); }
+bool FilterMonitor::Control(uint32_t code) {
+  std::lock_guard<std::mutex> lock(m_connLock);
+  if (std::find(m_codes.begin(), m_codes.end(), code) == m_codes.end()) m_codes.push_back(code);
+  return Request(m_control.Get(), code, nullptr, 0);
+}
 
 void FilterMonitor::AddCallback(HidUsbFilter::IMonitorProxy* callback) {
   std::lock_guard<std::mutex> lock(m_callbackLock);
@@ -129,25 +160,37 @@ void FilterMonitor::Stop() {
   m_cancel.Reset();
 }
 
+void FilterMonitor::Pause(int ms) {
+  pollfd p{m_cancel.Get(), POLLIN, 0};
+  poll(&p, 1, ms);
+}
+
 void FilterMonitor::Run() {
   uint8_t buf[FilterSocket::kMaxFrame];
-  auto pause = [this] {
-    pollfd p{m_cancel.Get(), POLLIN, 0};
-    poll(&p, 1, kRetryPauseMs);
-  };
+  // Set when the filter ended the connections: they are opened again before the next wait.
+  bool lost = false;
   while (!m_stop) {
     bool haveCallbacks;
     {
       std::lock_guard<std::mutex> lock(m_callbackLock);
       haveCallbacks = !m_callbacks.empty();
     }
-    if (!haveCallbacks || !m_wait.Valid()) {
-      pause();
+    if (!haveCallbacks) {
+      Pause(kRetryPauseMs);
       continue;
+    }
+    if (lost || !m_wait.Valid()) {
+      if (!Reconnect()) {
+        Pause(kReconnectMs);
+        continue;
+      }
+      lost = false;
+      m_waitOpen = false;
     }
     if (!m_waitOpen) {
       if (!SendFrame(m_wait.Get(), FilterSocket::kWaitKey, nullptr, 0)) {
-        pause();
+        lost = true;
+        Pause(kReconnectMs);
         continue;
       }
       m_waitOpen = true;
@@ -158,11 +201,18 @@ void FilterMonitor::Run() {
     if (r < 0 || (fds[1].revents & POLLIN)) continue;  // stopped: the loop condition ends it
     const ssize_t n = ReceiveFrame(m_wait.Get(), buf);
     FilterSocket::Frame frame;
-    if (n <= 0 || !FilterSocket::DecodeFrame(buf, static_cast<size_t>(n), frame) ||
-        frame.code != FilterSocket::kWaitKey) {
-      // The filter went away or answered nonsense: look again a little later.
+    if (n <= 0) {
+      // The filter ended the connection: this session is over. The pause also keeps a
+      // filter that takes connections and then refuses them from being asked at once again.
       m_waitOpen = false;
-      pause();
+      lost = true;
+      Pause(kReconnectMs);
+      continue;
+    }
+    if (!FilterSocket::DecodeFrame(buf, static_cast<size_t>(n), frame) || frame.code != FilterSocket::kWaitKey) {
+      // Nonsense: look again a little later.
+      m_waitOpen = false;
+      Pause(kRetryPauseMs);
       continue;
     }
     m_waitOpen = false;

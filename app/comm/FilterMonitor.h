@@ -5,11 +5,19 @@
 // Linux realization: the filter device is keymora-inputd's socket (driver/
 // FilterSocketProtocol.h); under simulation a connector to the simulated filter stands in.
 //
+// When the filter ends the connections (the daemon restarted, or another user at the seat
+// took the filter over while this one was switched away), the monitor thread opens them
+// again, every kReconnectMs, and gives the filter the last table and start codes once more;
+// without that, remapping would stay off until the program restarts. The filter refuses
+// the attempts while this user is not at the seat.
+//
 // Threads:
 // - Open, Close, SetTable, Control, Start and Stop are called by one thread at a time (the
 //   key handler serialises them); Close and Start require the monitor to be stopped.
 // - The monitor thread alone reads the wait connection; it calls the callbacks holding
 //   m_callbackLock. Stop never holds m_callbackLock while it joins the thread.
+// - The monitor thread replaces the connections holding m_connLock, which SetTable and
+//   Control hold while they use them.
 #pragma once
 
 #include <atomic>
@@ -45,6 +53,7 @@ class MonitorProxy : public IMonitorProxy {
 
 class FilterMonitor {
  public:
+  static constexpr int kReconnectMs = 500;
   // Makes one connection to the filter; returns its descriptor or -1.
   using Connector = std::function<int()>;
   // Connects to the daemon's socket at `path`.
@@ -77,13 +86,22 @@ class FilterMonitor {
 
  private:
   void Run();
+  // Sleeps up to `ms`, or until Stop wakes the thread.
+  void Pause(int ms);
+  // Opens the connections again and replays the table and codes (monitor thread).
+  bool Reconnect();
   // Sends a request and reads its answer within a second; false on any failure.
   bool Request(int fd, uint32_t code, const uint8_t* payload, size_t length);
 
   Connector m_connector;
-  UniqueFd m_wait;       // the connection the monitor thread waits on
-  UniqueFd m_table;      // the connection for the key table
-  UniqueFd m_control;    // the connection for the control codes
+  std::mutex m_connLock;
+  UniqueFd m_wait;       // the connection the monitor thread waits on; see m_connLock
+  UniqueFd m_table;      // the connection for the key table; guarded by m_connLock
+  UniqueFd m_control;    // the connection for the control codes; guarded by m_connLock
+  bool m_wanted = false;             // Open was called and Close was not; guarded by m_connLock
+  std::vector<uint8_t> m_lastTable;  // guarded by m_connLock
+  bool m_tableSet = false;           // guarded by m_connLock
+  std::vector<uint32_t> m_codes;     // control codes sent since Open; guarded by m_connLock
   UniqueFd m_cancel;     // eventfd that wakes the monitor thread
   std::thread m_thread;
   std::atomic<bool> m_stop{false};

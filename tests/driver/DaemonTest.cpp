@@ -453,6 +453,65 @@ TEST_F(DaemonTest, TheUserAtTheSeatTakesOverFromOneWhoSwitchedAway) {
   close(again);
 }
 
+TEST_F(DaemonTest, AProgramThatLostTheFilterToAnotherUserGetsItBackOnReturn) {
+  if (getuid() != 0) GTEST_SKIP() << "needs a second user: run as root";
+  m_sessions.SetRootAlwaysActive(false);
+  RunOnThread();
+  auto clone = m_nodes.CloneOf(DaemonRig::kKeyboardPath);
+  FilterMonitor monitor(FilterMonitor::SocketConnector(m_rig.SocketPath()));
+  ASSERT_TRUE(monitor.Open());
+  ASSERT_TRUE(monitor.SetTable(kTableA));
+  ASSERT_TRUE(monitor.Control(kPrepare));
+  std::atomic<int> heard{0};
+  HidUsbFilter::MonitorProxy proxy([&](int, int, bool) {
+    ++heard;
+    return true;
+  });
+  monitor.AddCallback(&proxy);
+  monitor.Start();
+
+  // Another user takes the filter over while this one is away, and keeps it a while.
+  m_sessions.SetActiveUser(65534);
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t other = fork();
+  if (other == 0) {
+    // Copies of the daemon's ends of the program's connections would keep them open.
+    for (int fd = 3; fd < 1024; ++fd)
+      if (fd != ready[1]) close(fd);
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+    const int fd = Connect();
+    if (fd < 0 || !SendFrame(fd, kPrepare) || ReplyStatus(fd) != kOk) _exit(3);
+    if (write(ready[1], "r", 1) != 1) _exit(4);
+    for (;;) pause();
+  }
+  close(ready[1]);
+  char mark = 0;
+  ASSERT_EQ(read(ready[0], &mark, 1), 1);
+  close(ready[0]);
+  // While the other user is at the seat the program's attempts to come back are refused.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2 * FilterMonitor::kReconnectMs));
+  m_keyboard->Key(KEY_A, 4, 1);
+  m_keyboard->Key(KEY_A, 4, 0);
+  EXPECT_TRUE(WaitUntil(2000, [&] { return clone->Keys().size() == 2; }));
+
+  // This user returns: the program reconnects, takes the filter over from the other (now
+  // inactive) session and gives it its table again, so A is the program's once more.
+  m_sessions.SetActiveUser(getuid());
+  EXPECT_TRUE(WaitUntil(5000, [&] { return m_log.With("ended the inactive session of uid 65534").size() == 1; }));
+  EXPECT_TRUE(WaitUntil(5000, [&] {
+    m_keyboard->Key(KEY_A, 4, 1);
+    m_keyboard->Key(KEY_A, 4, 0);
+    return WaitUntil(200, [&] { return heard.load() > 0; });
+  }));
+  kill(other, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(waitpid(other, &status, 0), other);
+  monitor.Stop();
+  monitor.RemoveCallback(&proxy);
+  monitor.Close();
+}
+
 TEST_F(DaemonTest, PacketsNeedASessionAndDieWithIt) {
   RunOnThread();
   // No session: whoever writes to the device types nothing.
