@@ -49,13 +49,13 @@ class VectorPageUi : public IMacroPageUi {
   std::wstring ControlText(int) override { return L""; }
   void SetControlText(int, const std::wstring&) override {}
   bool IsChecked(int id) override { return id == MacroPage::kDelayRealTime; }
-  void SetChecked(int, bool) override {}
+  void SetChecked(int, CheckState) override {}
   int ComboSelection(int) override { return 0; }
   void SelectComboItem(int, int) override {}
-  void EnableControl(int, bool) override {}
-  void ShowControl(int, bool) override {}
-  void EnablePageControls(bool) override {}
-  void EnableMinimizeButton(bool) override {}
+  void EnableControl(int, ControlState) override {}
+  void ShowControl(int, Visibility) override {}
+  void EnablePageControls(ControlState) override {}
+  void EnableMinimizeButton(ControlState) override {}
   int ShowMessageBox(int, int) override { return 1; }
   void OpenMenuAtCursor(const PopupMenuSpec&) override {}
 
@@ -66,7 +66,7 @@ class VectorPageUi : public IMacroPageUi {
 class NoKeyPageUi : public IKeyPageUi {
  public:
   void SetSelectItem(int) override {}
-  void SetKeyCheck(int, bool) override {}
+  void SetKeyCheck(int, CheckState) override {}
   void SetTipKey(int, const std::wstring&, const std::wstring&) override {}
   void ResetAllItemCheck() override {}
   void ResetTipKey() override {}

@@ -14,7 +14,7 @@ class IKeyPageUi {
 
   // Keyboard view.
   virtual void SetSelectItem(int index) = 0;
-  virtual void SetKeyCheck(int keyCode, bool checked) = 0;
+  virtual void SetKeyCheck(int keyCode, CheckState state) = 0;
   virtual void SetTipKey(int keyCode, const std::wstring& title, const std::wstring& desc) = 0;
   virtual void ResetAllItemCheck() = 0;
   virtual void ResetTipKey() = 0;

@@ -46,14 +46,14 @@ class IMacroPageUi {
   virtual std::wstring ControlText(int id) = 0;
   virtual void SetControlText(int id, const std::wstring& text) = 0;
   virtual bool IsChecked(int id) = 0;
-  virtual void SetChecked(int id, bool checked) = 0;
+  virtual void SetChecked(int id, CheckState state) = 0;
   virtual int ComboSelection(int id) = 0;
   virtual void SelectComboItem(int id, int index) = 0;
-  virtual void EnableControl(int id, bool enabled) = 0;
-  virtual void ShowControl(int id, bool shown) = 0;
+  virtual void EnableControl(int id, ControlState state) = 0;
+  virtual void ShowControl(int id, Visibility visibility) = 0;
   // The editing controls of the page (everything but the list's own buttons 208 and 211).
-  virtual void EnablePageControls(bool enabled) = 0;
-  virtual void EnableMinimizeButton(bool enabled) = 0;
+  virtual void EnablePageControls(ControlState state) = 0;
+  virtual void EnableMinimizeButton(ControlState state) = 0;
 
   virtual int ShowMessageBox(int captionText, int messageText) = 0;
   virtual void OpenMenuAtCursor(const PopupMenuSpec& menu) = 0;

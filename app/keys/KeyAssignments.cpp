@@ -119,12 +119,12 @@ void KeyAssignments::AssignKeyFunction(KeyMacroData assignment) {
   assignment.fn_layer = CurrentLayer();
   if (m_db.SaveKeyMacro(assignment) < 1) {
     m_ui.SetTipKey(m_selectedKey, L"", L"");
-    m_ui.SetKeyCheck(m_selectedKey, false);
+    m_ui.SetKeyCheck(m_selectedKey, CheckState::Unchecked);
     m_ui.SetSelectItem(-1);
     m_ui.RedrawKeyboard();
     m_ui.SetPickerCheck(0, 0, 0);
   } else {
-    m_ui.SetKeyCheck(m_selectedKey, true);
+    m_ui.SetKeyCheck(m_selectedKey, CheckState::Checked);
     m_ui.RedrawKeyboard();
     ShowTip(assignment);
     if (ChecksPicker(assignment.macro_type))
@@ -146,7 +146,7 @@ void KeyAssignments::ShowProfileKeys(int profile) {
   std::vector<KeyMacroData> keys;
   m_db.GetKeyMacros(profile, CurrentLayer(), keys);
   for (const KeyMacroData& key : keys) {
-    m_ui.SetKeyCheck(key.key_code, true);
+    m_ui.SetKeyCheck(key.key_code, CheckState::Checked);
     ShowTip(key);
   }
   m_ui.RedrawKeyboard();

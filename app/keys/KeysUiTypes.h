@@ -29,6 +29,11 @@ struct RecordEntry {
   bool operator==(const RecordEntry&) const = default;
 };
 
+// States the pages set on their controls.
+enum class CheckState { Unchecked, Checked };
+enum class ControlState { Disabled, Enabled };
+enum class Visibility { Hidden, Shown };
+
 // A text of the language file by number; the program passes GetDialogText, tests a table.
 using TextLookup = std::function<std::wstring(int id)>;
 

@@ -44,7 +44,7 @@ std::vector<std::wstring> MacroPage::ShownNames() {
 void MacroPage::LoadMacroList() {
   m_s.ui->ClearMacroList();
   m_s.ui->ClearEvents();
-  m_s.ui->EnablePageControls(false);
+  m_s.ui->EnablePageControls(ControlState::Disabled);
   m_copySource.reset();
   std::vector<MacroData> macros;
   m_s.db->GetMacros(macros);
@@ -52,26 +52,26 @@ void MacroPage::LoadMacroList() {
   if (macros.empty()) return;
   m_s.ui->SelectMacro(0);
   ShowMacro(macros.front().macro_id);
-  m_s.ui->EnablePageControls(true);
+  m_s.ui->EnablePageControls(ControlState::Enabled);
 }
 
 void MacroPage::OnMacroSelectionChanged() {
   if (m_s.ui->MacroSelection() < 0) {
-    m_s.ui->EnablePageControls(false);
+    m_s.ui->EnablePageControls(ControlState::Disabled);
     m_s.ui->ClearEvents();
     return;
   }
-  m_s.ui->EnablePageControls(true);
+  m_s.ui->EnablePageControls(ControlState::Enabled);
   ShowMacro(SelectedMacroId());
 }
 
 void MacroPage::ResetInsertPanel() {
   m_s.ui->SelectComboItem(kInsertPosition, 0);
-  m_s.ui->SetChecked(kInsertKeyRadio, true);
+  m_s.ui->SetChecked(kInsertKeyRadio, CheckState::Checked);
   m_s.ui->SetControlText(kInsertKeyField, L"");
-  m_s.ui->ShowControl(kInsertKeyField, true);
-  m_s.ui->ShowControl(kInsertDelayField, false);
-  m_s.ui->ShowControl(kInsertMouseCombo, false);
+  m_s.ui->ShowControl(kInsertKeyField, Visibility::Shown);
+  m_s.ui->ShowControl(kInsertDelayField, Visibility::Hidden);
+  m_s.ui->ShowControl(kInsertMouseCombo, Visibility::Hidden);
   m_capturedKey = 0;
 }
 
@@ -79,21 +79,21 @@ void MacroPage::ShowMacro(int macroId) {
   IMacroPageUi& ui = *m_s.ui;
   ui.ClearEvents();
   ui.SetControlText(kPlayCount, L"1");
-  ui.SetChecked(kDelayRealTime, true);
+  ui.SetChecked(kDelayRealTime, CheckState::Checked);
   ui.SetControlText(kFixedDelay, std::to_wstring(kDefaultFixedDelayMs));
-  ui.EnableControl(kFixedDelay, false);
+  ui.EnableControl(kFixedDelay, ControlState::Disabled);
   ResetInsertPanel();
   m_copySource.reset();
   MacroData macro;
   if (!m_s.db->GetMacro(macroId, macro)) return;
   ui.SetControlText(kPlayCount, std::to_wstring(macro.play_times));
   switch (macro.delay_type) {
-    case MacroRecorder::kRealTime: ui.SetChecked(kDelayRealTime, true); break;
-    case MacroRecorder::kNoDelay: ui.SetChecked(kDelayNone, true); break;
+    case MacroRecorder::kRealTime: ui.SetChecked(kDelayRealTime, CheckState::Checked); break;
+    case MacroRecorder::kNoDelay: ui.SetChecked(kDelayNone, CheckState::Checked); break;
     case MacroRecorder::kFixedDelay:
-      ui.SetChecked(kDelayFixed, true);
+      ui.SetChecked(kDelayFixed, CheckState::Checked);
       ui.SetControlText(kFixedDelay, std::to_wstring(macro.delay_time));
-      ui.EnableControl(kFixedDelay, true);
+      ui.EnableControl(kFixedDelay, ControlState::Enabled);
       break;
     default: break;
   }
@@ -109,7 +109,7 @@ void MacroPage::NewMacro() {
   m_s.ui->AddMacroItem(DisplayName(name), macroId);
   m_s.ui->SelectMacro(m_s.ui->MacroCount() - 1);
   ShowMacro(macroId);
-  m_s.ui->EnablePageControls(true);
+  m_s.ui->EnablePageControls(ControlState::Enabled);
 }
 
 void MacroPage::DeleteMacro() {
@@ -124,7 +124,7 @@ void MacroPage::DeleteMacro() {
   m_s.keys->ShowProfileKeys(m_s.keys->CurrentProfile());
   if (m_s.apply) m_s.apply();
   if (m_s.ui->MacroSelection() >= 0) ShowMacro(SelectedMacroId());
-  m_s.ui->EnablePageControls(m_s.ui->MacroCount() > 0);
+  m_s.ui->EnablePageControls(m_s.ui->MacroCount() > 0 ? ControlState::Enabled : ControlState::Disabled);
 }
 
 void MacroPage::CopyMacro() {
@@ -207,8 +207,8 @@ void MacroPage::SaveMacroSettings() {
 }
 
 void MacroPage::OnDelayTypeClicked(int radio) {
-  if (radio == kDelayRealTime || radio == kDelayNone) m_s.ui->EnableControl(kFixedDelay, false);
-  if (radio == kDelayFixed) m_s.ui->EnableControl(kFixedDelay, true);
+  if (radio == kDelayRealTime || radio == kDelayNone) m_s.ui->EnableControl(kFixedDelay, ControlState::Disabled);
+  if (radio == kDelayFixed) m_s.ui->EnableControl(kFixedDelay, ControlState::Enabled);
 }
 
 void MacroPage::MoveEventUp() {
@@ -294,9 +294,9 @@ void MacroPage::OnInsertKindClicked(int radio) {
   } else {
     return;
   }
-  ui.ShowControl(kInsertKeyField, radio == kInsertKeyRadio);
-  ui.ShowControl(kInsertMouseCombo, radio == kInsertMouseRadio);
-  ui.ShowControl(kInsertDelayField, radio == kInsertDelayRadio);
+  ui.ShowControl(kInsertKeyField, radio == kInsertKeyRadio ? Visibility::Shown : Visibility::Hidden);
+  ui.ShowControl(kInsertMouseCombo, radio == kInsertMouseRadio ? Visibility::Shown : Visibility::Hidden);
+  ui.ShowControl(kInsertDelayField, radio == kInsertDelayRadio ? Visibility::Shown : Visibility::Hidden);
 }
 
 int MacroPage::InsertIndex() {
@@ -335,23 +335,23 @@ void MacroPage::OnInsertDelayButton() {
 void MacroPage::StartRecording() {
   if (m_recorder.IsRecording() || SelectedMacroId() <= 0) return;
   const auto [mode, fixedDelay] = DelaySetting();
-  m_s.ui->ShowControl(kStartRecording, false);
-  m_s.ui->ShowControl(kStopRecording, true);
-  m_s.ui->EnablePageControls(false);
-  m_s.ui->EnableMinimizeButton(false);
+  m_s.ui->ShowControl(kStartRecording, Visibility::Hidden);
+  m_s.ui->ShowControl(kStopRecording, Visibility::Shown);
+  m_s.ui->EnablePageControls(ControlState::Disabled);
+  m_s.ui->EnableMinimizeButton(ControlState::Disabled);
   m_recorder.Start(mode, fixedDelay);
   if (m_s.grab) m_s.grab->Grab();
 }
 
 void MacroPage::StopRecording() {
   if (!m_recorder.IsRecording()) return;
-  m_s.ui->ShowControl(kStopRecording, false);
-  m_s.ui->ShowControl(kStartRecording, true);
+  m_s.ui->ShowControl(kStopRecording, Visibility::Hidden);
+  m_s.ui->ShowControl(kStartRecording, Visibility::Shown);
   if (m_s.grab) m_s.grab->Release();
   m_recorder.Stop();
   SaveMacroEvents();
-  m_s.ui->EnablePageControls(true);
-  m_s.ui->EnableMinimizeButton(true);
+  m_s.ui->EnablePageControls(ControlState::Enabled);
+  m_s.ui->EnableMinimizeButton(ControlState::Enabled);
 }
 
 void MacroPage::OnWindowHidden() { StopRecording(); }

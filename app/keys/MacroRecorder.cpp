@@ -69,11 +69,11 @@ bool MacroRecorder::OnKeyMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   } else {
     m_pressed.erase(key.virtualKey);
   }
-  AppendRecordedEvent(key.name, up, key.virtualKey);
+  AppendRecordedEvent(key.name, up ? KeyEdge::Up : KeyEdge::Down, key.virtualKey);
   return true;
 }
 
-void MacroRecorder::AppendRecordedEvent(const std::wstring& name, bool up, int code) {
+void MacroRecorder::AppendRecordedEvent(const std::wstring& name, KeyEdge edge, int code) {
   const uint64_t now = m_now();
   int elapsed = 0;
   if (m_previousMs) {
@@ -88,5 +88,5 @@ void MacroRecorder::AppendRecordedEvent(const std::wstring& name, bool up, int c
   } else if (m_delayMode == kFixedDelay) {
     if (m_fixedDelayMs != 0) m_ui.UpdateLastDelay(m_fixedDelayMs);
   }
-  m_ui.AddEvent({name, up ? kMacroKeyUp : kMacroKeyDown, code, 0});
+  m_ui.AddEvent({name, edge == KeyEdge::Up ? kMacroKeyUp : kMacroKeyDown, code, 0});
 }

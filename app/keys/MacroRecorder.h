@@ -37,7 +37,8 @@ class MacroRecorder {
   // Tab order or the default procedure. Other messages are not the recorder's (false).
   bool OnKeyMessage(VexUI::UINT message, VexUI::WPARAM wParam, VexUI::LPARAM lParam);
   // Appends one event, first giving the event before it its delay.
-  void AppendRecordedEvent(const std::wstring& name, bool up, int code);
+  enum class KeyEdge { Down, Up };
+  void AppendRecordedEvent(const std::wstring& name, KeyEdge edge, int code);
 
   // The virtual key a key message stands for: the keypad keys by their scan codes as with
   // Num Lock on, keypad Enter as 108.

@@ -80,8 +80,8 @@ class KeysDatabase {
 class FakeKeyPageUi : public IKeyPageUi {
  public:
   void SetSelectItem(int index) override { selectItem = index; }
-  void SetKeyCheck(int keyCode, bool checked) override {
-    if (checked) checks.insert(keyCode); else checks.erase(keyCode);
+  void SetKeyCheck(int keyCode, CheckState state) override {
+    if (state == CheckState::Checked) checks.insert(keyCode); else checks.erase(keyCode);
   }
   void SetTipKey(int keyCode, const std::wstring& title, const std::wstring& desc) override {
     if (title.empty() && desc.empty()) tips.erase(keyCode); else tips[keyCode] = {title, desc};
@@ -182,7 +182,8 @@ class FakeMacroPageUi : public IMacroPageUi {
   std::wstring ControlText(int id) override { return texts[id]; }
   void SetControlText(int id, const std::wstring& text) override { texts[id] = text; }
   bool IsChecked(int id) override { return checked.count(id) > 0; }
-  void SetChecked(int id, bool on) override {
+  void SetChecked(int id, CheckState state) override {
+    const bool on = state == CheckState::Checked;
     for (const std::set<int>& group : {std::set<int>{216, 217, 218}, std::set<int>{201, 202, 203}})
       if (on && group.count(id))
         for (int other : group) checked.erase(other);
@@ -190,10 +191,10 @@ class FakeMacroPageUi : public IMacroPageUi {
   }
   int ComboSelection(int id) override { return combos[id]; }
   void SelectComboItem(int id, int index) override { combos[id] = index; }
-  void EnableControl(int id, bool on) override { enabled[id] = on; }
-  void ShowControl(int id, bool on) override { shown[id] = on; }
-  void EnablePageControls(bool on) override { pageEnabled = on; }
-  void EnableMinimizeButton(bool on) override { minimizeEnabled = on; }
+  void EnableControl(int id, ControlState state) override { enabled[id] = state == ControlState::Enabled; }
+  void ShowControl(int id, Visibility visibility) override { shown[id] = visibility == Visibility::Shown; }
+  void EnablePageControls(ControlState state) override { pageEnabled = state == ControlState::Enabled; }
+  void EnableMinimizeButton(ControlState state) override { minimizeEnabled = state == ControlState::Enabled; }
   int ShowMessageBox(int caption, int message) override {
     boxes.emplace_back(caption, message);
     return 1;

@@ -171,7 +171,7 @@ TEST_F(MacroPageTest, PlayCountIsCorrectedInPlace) {
     EXPECT_EQ(ui.texts[MacroPage::kPlayCount], c.shown);
   }
   // The fixed delay is stored with its type, and shown again with it.
-  ui.SetChecked(MacroPage::kDelayFixed, true);
+  ui.SetChecked(MacroPage::kDelayFixed, CheckState::Checked);
   page->OnDelayTypeClicked(MacroPage::kDelayFixed);
   EXPECT_TRUE(ui.enabled[MacroPage::kFixedDelay]);
   ui.SetControlText(MacroPage::kFixedDelay, L"25");
@@ -279,14 +279,14 @@ TEST_F(MacroPageTest, TheKeyFieldNamesKeysAndTheButtonInsertsThem) {
 
   // The delay kind sets the selected event's delay; the mouse kind inserts nothing.
   page->OnInsertKindClicked(MacroPage::kInsertDelayRadio);
-  ui.SetChecked(MacroPage::kInsertDelayRadio, true);
+  ui.SetChecked(MacroPage::kInsertDelayRadio, CheckState::Checked);
   EXPECT_TRUE(ui.shown[MacroPage::kInsertDelayField]);
   EXPECT_FALSE(ui.shown[MacroPage::kInsertKeyField]);
   ui.SetControlText(MacroPage::kInsertDelayField, L"250");
   ui.SelectEvent(2);
   page->OnInsertButton();
   EXPECT_EQ(ui.events.at(2).delay, 250);
-  ui.SetChecked(MacroPage::kInsertMouseRadio, true);
+  ui.SetChecked(MacroPage::kInsertMouseRadio, CheckState::Checked);
   page->OnInsertButton();
   EXPECT_EQ(ui.events.size(), 10u);
   EXPECT_EQ(ui.events, StoredEvents());

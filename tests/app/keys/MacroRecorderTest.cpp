@@ -147,7 +147,7 @@ TEST_F(MacroRecorderTest, DelayModesFillTheDelayOfTheEventBefore) {
     SCOPED_TRACE(c.radio);
     data.db.ReplaceMacroRecords(ui.MacroIdAt(0), {});
     page->LoadMacroList();
-    ui.SetChecked(c.radio, true);
+    ui.SetChecked(c.radio, CheckState::Checked);
     ui.SetControlText(MacroPage::kFixedDelay, c.fixed);
     page->StartRecording();
     now += 7;
