@@ -175,6 +175,50 @@ class DaemonTest : public ::testing::Test {
 
   int Connect() { return m_rig.Connect(); }
   // In a forked child: connects and asks; exits 0 when the daemon closed the connection.
+  static constexpr uid_t kNobody = 65534;
+  // Runs `body`, which ends with _exit, in a forked child that takes user `uid` first (when
+  // that is another user); the child's exit code, -1 when it did not exit.
+  template <typename F>
+  static int InChild(uid_t uid, F body) {
+    const pid_t child = fork();
+    if (child == 0) {
+      if (uid != getuid() && (setgid(uid) != 0 || setuid(uid) != 0)) _exit(2);
+      body();
+      _exit(0);
+    }
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  // A forked process of user `uid` that holds a session (one connection, asked kPrepare) and
+  // then writes `packet` to the virtual device when there is one; its pid once it has, -1 when
+  // it failed. The caller kills it.
+  pid_t HoldSession(uid_t uid, const uhid_event* packet = nullptr) {
+    int ready[2];
+    if (pipe(ready) != 0) return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+      // Copies of the daemon's ends of this process's connections would keep them open.
+      for (int fd = 3; fd < 1024; ++fd)
+        if (fd != ready[1] && fd != m_kernel) close(fd);
+      if (uid != getuid() && (setgid(uid) != 0 || setuid(uid) != 0)) _exit(2);
+      const int fd = Connect();
+      if (fd < 0 || !SendFrame(fd, kPrepare) || ReplyStatus(fd) != kOk) _exit(3);
+      if (packet && write(m_kernel, packet, sizeof *packet) != sizeof *packet) _exit(4);
+      if (write(ready[1], "r", 1) != 1) _exit(5);
+      for (;;) pause();
+    }
+    close(ready[1]);
+    char mark = 0;
+    const bool held = read(ready[0], &mark, 1) == 1;
+    close(ready[0]);
+    if (held) return child;
+    waitpid(child, nullptr, 0);
+    return -1;
+  }
+  static void End(pid_t child) {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+  }
   [[noreturn]] void ExitRefused() {
     const int fd = Connect();
     if (fd < 0) _exit(3);
@@ -259,12 +303,7 @@ TEST_F(DaemonTest, TheProgramsClientAndWriterWorkAgainstTheDaemon) {
   // (reports 1 to 4, all zero); A passes through from now on.
   monitor.Stop();
   monitor.Close();
-  for (uint8_t id = 1; id <= 4; ++id) {
-    report = NextReport();
-    ASSERT_EQ(report.size(), 1 + InputReportSize(id));
-    EXPECT_EQ(report[0], id);
-    EXPECT_EQ(std::count(report.begin() + 1, report.end(), 0), static_cast<long>(InputReportSize(id)));
-  }
+  ExpectReleases();
   m_keyboard->Key(KEY_A, 4, 1);
   EXPECT_TRUE(WaitUntil(2000, [&] { return clone->Keys().size() == 3; }));
   EXPECT_EQ(clone->Keys().back(), "30:1");
@@ -276,11 +315,7 @@ TEST_F(DaemonTest, OneProcessOfTheActiveUserAtATime) {
   ASSERT_TRUE(SendFrame(first, kSetTable, kTableA));
   ASSERT_EQ(ReplyStatus(first), kOk);
   // A second process is refused while the first holds the filter.
-  const pid_t child = fork();
-  if (child == 0) ExitRefused();
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(InChild(getuid(), [&] { ExitRefused(); }), 0);
   // This process may open more connections.
   const int second = Connect();
   ASSERT_TRUE(SendFrame(second, kPrepare));
@@ -292,13 +327,7 @@ TEST_F(DaemonTest, OneProcessOfTheActiveUserAtATime) {
 
   // A user who is not the seat's is refused (root always may: then a child drops to nobody).
   if (getuid() == 0) {
-    const pid_t other = fork();
-    if (other == 0) {
-      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
-      ExitRefused();
-    }
-    ASSERT_EQ(waitpid(other, &status, 0), other);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(InChild(kNobody, [&] { ExitRefused(); }), 0);
   } else {
     m_sessions.SetActiveUser(getuid() + 1);
     const int fd = Connect();
@@ -419,17 +448,13 @@ TEST_F(DaemonTest, TheUserAtTheSeatTakesOverFromOneWhoSwitchedAway) {
 
   // A switches away, B is at the seat; B's program connects before the daemon has even heard
   // of the switch, and takes the filter over.
-  m_sessions.SetActiveUser(65534);
-  const pid_t child = fork();
-  if (child == 0) {
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
-    const int fd = Connect();
-    if (fd < 0 || !SendFrame(fd, kSetTable, {})) _exit(3);
-    _exit(ReplyStatus(fd) == kOk ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  m_sessions.SetActiveUser(kNobody);
+  EXPECT_EQ(InChild(kNobody,
+                    [&] {
+                      const int fd = Connect();
+                      _exit(SendFrame(fd, kSetTable, {}) && ReplyStatus(fd) == kOk ? 0 : 1);
+                    }),
+            0);
   // A's session ended: its keys released, its connection closed, a log line.
   ExpectReleases();
   EXPECT_EQ(ReplyStatus(first), -1);
@@ -442,13 +467,7 @@ TEST_F(DaemonTest, TheUserAtTheSeatTakesOverFromOneWhoSwitchedAway) {
   const int again = Connect();
   ASSERT_TRUE(SendFrame(again, kPrepare));
   EXPECT_EQ(ReplyStatus(again), kOk);
-  const pid_t refused = fork();
-  if (refused == 0) {
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
-    ExitRefused();
-  }
-  ASSERT_EQ(waitpid(refused, &status, 0), refused);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(InChild(kNobody, [&] { ExitRefused(); }), 0);
   EXPECT_EQ(m_log.With("ended the inactive session").size(), 1u);
   close(again);
 }
@@ -471,24 +490,9 @@ TEST_F(DaemonTest, AProgramThatLostTheFilterToAnotherUserGetsItBackOnReturn) {
   monitor.Start();
 
   // Another user takes the filter over while this one is away, and keeps it a while.
-  m_sessions.SetActiveUser(65534);
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  const pid_t other = fork();
-  if (other == 0) {
-    // Copies of the daemon's ends of the program's connections would keep them open.
-    for (int fd = 3; fd < 1024; ++fd)
-      if (fd != ready[1]) close(fd);
-    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
-    const int fd = Connect();
-    if (fd < 0 || !SendFrame(fd, kPrepare) || ReplyStatus(fd) != kOk) _exit(3);
-    if (write(ready[1], "r", 1) != 1) _exit(4);
-    for (;;) pause();
-  }
-  close(ready[1]);
-  char mark = 0;
-  ASSERT_EQ(read(ready[0], &mark, 1), 1);
-  close(ready[0]);
+  m_sessions.SetActiveUser(kNobody);
+  const pid_t other = HoldSession(kNobody);
+  ASSERT_GT(other, 0);
   // While the other user is at the seat the program's attempts to come back are refused.
   std::this_thread::sleep_for(std::chrono::milliseconds(2 * FilterMonitor::kReconnectMs));
   m_keyboard->Key(KEY_A, 4, 1);
@@ -504,9 +508,7 @@ TEST_F(DaemonTest, AProgramThatLostTheFilterToAnotherUserGetsItBackOnReturn) {
     m_keyboard->Key(KEY_A, 4, 0);
     return WaitUntil(200, [&] { return heard.load() > 0; });
   }));
-  kill(other, SIGKILL);
-  int status = 0;
-  ASSERT_EQ(waitpid(other, &status, 0), other);
+  End(other);
   monitor.Stop();
   monitor.RemoveCallback(&proxy);
   monitor.Close();
@@ -520,26 +522,12 @@ TEST_F(DaemonTest, PacketsNeedASessionAndDieWithIt) {
   EXPECT_TRUE(NextReport(200).empty());
 
   // A writer that holds the session dies holding A: A is released.
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  const pid_t writer = fork();
-  if (writer == 0) {
-    const int fd = Connect();
-    if (fd < 0 || !SendFrame(fd, kPrepare) || ReplyStatus(fd) != kOk) _exit(3);
-    if (write(m_kernel, &down, sizeof down) != sizeof down) _exit(4);
-    if (write(ready[1], "r", 1) != 1) _exit(5);
-    for (;;) pause();
-  }
-  close(ready[1]);
-  char mark = 0;
-  ASSERT_EQ(read(ready[0], &mark, 1), 1);
-  close(ready[0]);
+  const pid_t writer = HoldSession(getuid(), &down);
+  ASSERT_GT(writer, 0);
   const std::vector<uint8_t> held = NextReport();
   ASSERT_EQ(held.size(), 1 + InputReportSize(1));
   EXPECT_EQ(held[2], 0x10);
-  kill(writer, SIGKILL);
-  int status = 0;
-  ASSERT_EQ(waitpid(writer, &status, 0), writer);
+  End(writer);
   ExpectReleases();
   ASSERT_EQ(write(m_kernel, &down, sizeof down), static_cast<ssize_t>(sizeof down));
   EXPECT_TRUE(NextReport(200).empty());
