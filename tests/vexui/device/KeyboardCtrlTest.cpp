@@ -444,18 +444,21 @@ TEST_F(KeyboardView, ThreadsShareTheItems) {
       std::this_thread::yield();
     }
   });
-  for (int round = 0; round < 60; ++round) {
+  // Six reloads (three with the picture, three without; two of them into mode 103), each
+  // followed by some forty paints while the other threads run. More rounds only repeat the
+  // same overlaps (and a paint of 110 tiles is slow under the sanitizers).
+  for (int round = 0; round < 24; ++round) {
     // A bounded pump: the worker keeps the window invalid, so the queue never runs dry.
     MSG msg;
-    for (int i = 0; i < 20 && Port::PeekMessage(msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+    for (int i = 0; i < 10 && Port::PeekMessage(msg, nullptr, 0, 0, PM_REMOVE); ++i) {
       Port::TranslateMessage(msg);
       Port::DispatchMessage(msg);
     }
     Composed();
     EXPECT_LE(m_view->GetKeyItems().size(), 110u);
-    if (round % 10 == 0) {
-      LoadFixture(round % 20 == 0);
-      m_view->SetKeyboardCtrlMode(round % 30 == 0 ? KeyboardCtrl::kModePaint : KeyboardCtrl::kModeLightPreview);
+    if (round % 4 == 0) {
+      LoadFixture(round % 8 == 0);
+      m_view->SetKeyboardCtrlMode(round % 12 == 0 ? KeyboardCtrl::kModePaint : KeyboardCtrl::kModeLightPreview);
     }
   }
   stop = true;
