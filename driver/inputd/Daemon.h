@@ -9,7 +9,11 @@
 // Provides: the socket's connections with their peers' credentials, the keyboards found at
 // start and plugged in later, the virtual device's events, and any further descriptor a caller
 // watches (the daemon's signals).
-// Does not provide: opening devices or deciding who may connect (the seams do), or the
+// Sessions: a peer whose user may not use the filter is refused. When a process of the user at
+// the seat connects while an inactive session (its user switched away) holds the filter,
+// that session is ended and the new one accepted. The virtual device's packets count only
+// while a session is connected and active.
+// Does not provide: opening devices or knowing who is at the seat (the seams do), or the
 // filter's rules (FilterCore).
 //
 // Limits, since any local user can reach the socket: refusals are logged at most
