@@ -68,7 +68,10 @@ class FilterMonitor {
   // filter cannot be reached.
   bool Open();
   void Close();
-  bool IsOpen() const { return m_wait.Valid(); }
+  bool IsOpen() const {
+    std::lock_guard<std::mutex> lock(m_connLock);
+    return m_wait.Valid();
+  }
 
   // Sets the intercepted keys: 4-byte entries, at most 1024 bytes; 256 zero bytes clear the
   // table. True when the filter accepted it.
@@ -94,8 +97,9 @@ class FilterMonitor {
   bool Request(int fd, uint32_t code, const uint8_t* payload, size_t length);
 
   Connector m_connector;
-  std::mutex m_connLock;
-  UniqueFd m_wait;       // the connection the monitor thread waits on; see m_connLock
+  mutable std::mutex m_connLock;
+  // The monitor thread reads m_wait without the lock: only it replaces m_wait while it runs.
+  UniqueFd m_wait;       // the connection the monitor thread waits on; replaced under m_connLock
   UniqueFd m_table;      // the connection for the key table; guarded by m_connLock
   UniqueFd m_control;    // the connection for the control codes; guarded by m_connLock
   bool m_wanted = false;             // Open was called and Close was not; guarded by m_connLock
