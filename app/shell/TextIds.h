@@ -201,6 +201,10 @@ enum TextId : int {
   kTextInvalidMacroFile = 803,         // message when a file is not a macro file
   kTextFileNotSaved = 804,             // message when a file cannot be saved
   kTextDownloadFailed = 805,           // message when a download fails
+  kTextNoProfileSelected = 806,        // message when exporting without a selected profile
+  kTextExportProfileCaption = 807,     // caption of the no-profile-selected message
+  kTextNoMacroToExport = 808,          // message when exporting without a selected macro
+  kTextExportMacroCaption = 809,       // caption of the no-macro-selected message
 
   // Light-mode names, referenced by number from the layout files.
   kTextLightStatic = 900,              // light mode: one static colour
@@ -253,7 +257,8 @@ constexpr int kAllTextIds[] = {
     kTextShortcutShowDesktop, kTextShortcutSwitchWindow, kTextShortcutMinimizeAll,
     kTextShortcutCloseTab, kTextShortcutMaximizeWindow, kTextShortcutMinimizeWindow,
     kTextShortcutCloseWindow, kTextFileUnreadable, kTextInvalidProfileFile, kTextInvalidMacroFile,
-    kTextFileNotSaved, kTextDownloadFailed, kTextLightStatic, kTextLightBreathing, kTextLightWave,
+    kTextFileNotSaved, kTextDownloadFailed, kTextNoProfileSelected, kTextExportProfileCaption,
+    kTextNoMacroToExport, kTextExportMacroCaption, kTextLightStatic, kTextLightBreathing, kTextLightWave,
     kTextLightRain, kTextLightRipple, kTextLightReactive, kTextLightSpectrumCycle, kTextLightPerKey,
     kTextLightMusic, kTextLightScreenSync, kTextLightSixAreas, kTextLightOff,
 };
