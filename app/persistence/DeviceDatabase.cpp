@@ -467,6 +467,61 @@ int DeviceDatabase::AddMacroWithRecords(const MacroData& macro, const std::vecto
   return macroId;
 }
 
+bool DeviceDatabase::WriteImport(const ImportBatch& batch, ImportResult& result) {
+  result = ImportResult{};
+  const Lock lock(m_lock);
+  SQLiteAutoTransaction transaction(&m_db);
+  const auto fail = [&] {
+    transaction.Rollback();
+    result = ImportResult{};
+    return false;
+  };
+  for (const ImportedMacro& imported : batch.macros) {
+    const MacroData& macro = imported.macro;
+    const int macroId = Insert(m_db, kInsertMacro,
+                               {macro.play_times, macro.delay_type, macro.delay_time, macro.link_count, macro.name});
+    if (macroId <= 0) return fail();
+    int index = 0;
+    for (const MacroRecord& record : imported.records) {
+      MacroRecord row = record;
+      row.macro_id = macroId;
+      row.record_index = index++;
+      if (Insert(m_db, kInsertMacroRecord, MacroRecordBinds(row)) <= 0) return fail();
+    }
+    result.macroIds.push_back(macroId);
+  }
+  if (batch.profile) {
+    const int profile = Insert(m_db, "INSERT INTO t_profile_data(name, status, app, type) VALUES (?, ?, ?, ?);",
+                               {batch.profile->name, 0, batch.profile->app, 0});
+    if (profile <= 0) return fail();
+    for (size_t i = 0; i < batch.keys.size(); ++i) {
+      KeyMacroData key = batch.keys[i];
+      key.profile = profile;
+      const int macroIndex = i < batch.keyMacro.size() ? batch.keyMacro[i] : -1;
+      if (macroIndex >= 0 && macroIndex < static_cast<int>(result.macroIds.size()))
+        key.macro_value = result.macroIds[macroIndex];
+      if (key.key_code == 0) continue;
+      if (!Write(m_db, "DELETE FROM t_key_macro_data WHERE profile = ? and fn_layer = ? and key_code = ?",
+                 {key.profile, key.fn_layer, key.key_code}))
+        return fail();
+      if (key.macro_value == 0 && key.macro_value2 == 0) continue;
+      if (Insert(m_db,
+                 "INSERT INTO t_key_macro_data(profile, fn_layer, key_code, layout_value, layout_desc, "
+                 "macro_type, macro_value, macro_value2, macro_value3, macro_desc) "
+                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?);",
+                 {key.profile, key.fn_layer, key.key_code, key.layout_value, key.layout_desc, key.macro_type,
+                  key.macro_value, key.macro_value2, key.macro_value3, key.macro_desc}) <= 0)
+        return fail();
+    }
+    if (!Write(m_db, "UPDATE t_profile_data SET status = ?", {0}) ||
+        !Write(m_db, "UPDATE t_profile_data SET status = ? WHERE profile = ?", {1, profile}))
+      return fail();
+    result.profile = profile;
+  }
+  if (!transaction.Commit()) return fail();
+  return true;
+}
+
 bool DeviceDatabase::RenameMacro(int macroId, const std::wstring& name) {
   const Lock lock(m_lock);
   return Write(m_db, "UPDATE t_macro_data SET name = ? WHERE macro_id = ?", {name, macroId});

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/persistence/DatabaseRecords.h"
+#include "app/persistence/ImportBatch.h"
 #include "app/persistence/SQLiteDB.h"
 
 class DeviceDatabase {
@@ -126,6 +127,14 @@ class DeviceDatabase {
   bool ReplaceMacroRecords(int macroId, const std::vector<MacroRecord>& records);
   // The number of the macro's events whose type is not 1.
   int CountMacroKeyRecords(int macroId);
+
+  // Imports.
+  // Writes the batch in one transaction under the data lock, so that no other thread's
+  // statement falls inside it and a failure or a crash leaves the database as it was. Keys
+  // follow SaveKeyMacro's rules (key_code 0 and keys without values are skipped, a later key
+  // replaces an earlier one); a new profile is made the only active one. False, with
+  // nothing written, when any row fails.
+  bool WriteImport(const ImportBatch& batch, ImportResult& result);
 
   // Music-reactive lighting (t_musiclayer_data): always profile 1 and layer 1.
   int CountMusicLayers();
