@@ -1,0 +1,119 @@
+// The session bus thread.
+#include "app/platform/DBusThread.h"
+
+#include <gio/gio.h>
+
+#include <cstdio>
+
+#include "vexui/port/MessageQueue.h"
+
+DBusThread::DBusThread()
+    : m_context(g_main_context_new()),
+      m_loop(g_main_loop_new(m_context, FALSE)),
+      m_uiQueue(VexUI::Port::MessageQueue::ForThisThread()) {}
+
+DBusThread::~DBusThread() {
+  Stop();
+  g_main_loop_unref(m_loop);
+  g_main_context_unref(m_context);
+}
+
+bool DBusThread::Start() {
+  if (IsRunning()) return true;
+  m_thread = std::thread([this] { Run(); });
+  return true;
+}
+
+void DBusThread::Stop() {
+  if (!m_thread.joinable()) return;
+  Invoke([this] {
+    m_stopping = true;
+    if (m_bus) {
+      // Pending calls end with G_IO_ERROR_CLOSED; their callbacks run before the loop ends
+      // only if they are already dispatched, so the connection is closed without waiting.
+      g_dbus_connection_close_sync(m_bus, nullptr, nullptr);
+      g_object_unref(m_bus);
+      m_bus = nullptr;
+    }
+    g_main_loop_quit(m_loop);
+  });
+  m_thread.join();
+  m_thread = std::thread();
+  m_stopping = false;
+}
+
+void DBusThread::Run() {
+  g_main_context_push_thread_default(m_context);
+  g_main_loop_run(m_loop);
+  // Callbacks of cancelled calls and closed connections still queued are dispatched, so
+  // that the objects they hold are released.
+  while (g_main_context_iteration(m_context, FALSE)) {
+  }
+  g_main_context_pop_thread_default(m_context);
+}
+
+namespace {
+
+gboolean RunInvoked(gpointer data) {
+  (*static_cast<std::function<void()>*>(data))();
+  return G_SOURCE_REMOVE;
+}
+
+void FreeInvoked(gpointer data) { delete static_cast<std::function<void()>*>(data); }
+
+}  // namespace
+
+bool DBusThread::Invoke(std::function<void()> work) {
+  if (!IsRunning()) return false;
+  // An idle source rather than g_main_context_invoke: the work must run on the bus thread
+  // even when the caller is that thread's owner of the context at the moment.
+  GSource* source = g_idle_source_new();
+  g_source_set_priority(source, G_PRIORITY_DEFAULT);
+  g_source_set_callback(source, RunInvoked, new std::function<void()>(std::move(work)), FreeInvoked);
+  g_source_attach(source, m_context);
+  g_source_unref(source);
+  return true;
+}
+
+GDBusConnection* DBusThread::SessionBus(bool quiet) {
+  if (m_stopping) return nullptr;
+  if (m_bus && !g_dbus_connection_is_closed(m_bus)) return m_bus;
+  if (m_bus) {
+    g_object_unref(m_bus);
+    m_bus = nullptr;
+  }
+  GError* error = nullptr;
+  gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+  if (address) {
+    m_bus = g_dbus_connection_new_for_address_sync(
+        address, static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                   G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, &error);
+    g_free(address);
+  }
+  if (m_bus) g_dbus_connection_set_exit_on_close(m_bus, FALSE);
+  if (!m_bus && !quiet) std::fprintf(stderr, "keymora: no session bus: %s\n", error ? error->message : "unknown");
+  if (error) g_error_free(error);
+  return m_bus;
+}
+
+void DBusThread::PostToUi(std::function<void()> callback) {
+  {
+    std::lock_guard lock(m_mutex);
+    m_uiCallbacks.push_back(std::move(callback));
+  }
+  VexUI::MSG msg{};
+  msg.message = kMsgPostedCallbacks;
+  m_uiQueue->Post(msg);
+}
+
+bool DBusThread::HandleUiMessage(const VexUI::MSG& msg) {
+  if (msg.hwnd || msg.message != kMsgPostedCallbacks) return false;
+  std::vector<std::function<void()>> callbacks;
+  {
+    std::lock_guard lock(m_mutex);
+    callbacks.swap(m_uiCallbacks);
+  }
+  for (auto& callback : callbacks) callback();
+  return true;
+}
