@@ -209,6 +209,16 @@ DemoSession::DemoSession(const std::string& section, bool composited, const std:
 }
 
 void DemoSession::MoveTo(int x, int y) {
+  // xdotool's --sync waits until the pointer has moved, which it never does when it is
+  // already at the point: xdotool then gives up only after 15 s.
+  Display* d = server.GetDisplay();
+  ::Window root = DefaultRootWindow(d), child, pointerRoot;
+  int targetX, targetY, rootX, rootY, winX, winY;
+  unsigned mask;
+  if (XTranslateCoordinates(d, std::strtoul(window.c_str(), nullptr, 0), root, x, y, &targetX, &targetY, &child) &&
+      XQueryPointer(d, root, &pointerRoot, &child, &rootX, &rootY, &winX, &winY, &mask) &&
+      rootX == targetX && rootY == targetY)
+    return;
   X("xdotool mousemove --sync --window " + window + " " + std::to_string(x) + " " + std::to_string(y));
 }
 

@@ -95,13 +95,13 @@ WPARAM MouseFlags(const InputState& s) {
 }
 
 void PostInput(const InputState& s, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
-               UINT keyCode = 0) {
+               UINT keyCode = 0, uint64_t timeMs = Input::kNow) {
   MSG m;
   m.hwnd = hwnd;
   m.message = message;
   m.wParam = wParam;
   m.lParam = lParam;
-  m.time = static_cast<DWORD>(Clock::NowMs());
+  m.time = static_cast<DWORD>(timeMs == Input::kNow ? Clock::NowMs() : timeMs);
   m.pt = s.pointer;
   m.keyCode = keyCode;
   std::lock_guard lock(Reg().Lock());
@@ -285,7 +285,8 @@ void MouseMove(HWND top, int x, int y) {
   PostInput(s, target, WM_MOUSEMOVE, MouseFlags(s), ClientLParam(target, screen));
 }
 
-void MouseButton(HWND top, Button button, bool down, int x, int y) {
+void MouseButton(HWND top, Button button, bool down, int x, int y, uint64_t timeMs) {
+  if (timeMs == kNow) timeMs = Clock::NowMs();
   POINT screen = ScreenPoint(top, x, y);
   InputState& s = S();
   HWND activate = nullptr;
@@ -337,10 +338,11 @@ void MouseButton(HWND top, Button button, bool down, int x, int y) {
       static constexpr UINT kDouble[] = {0, WM_LBUTTONDBLCLK, WM_MBUTTONDBLCLK, WM_RBUTTONDBLCLK};
       UINT message = down ? kDown[b] : kUp[b];
       if (down) {
-        uint64_t now = Clock::NowMs();
+        // Timed between the presses themselves, not between their handling here. A press
+        // stamped before the last one (two clocks of a backend disagreeing) is no double.
         bool isDouble = (GetClassStyle(target) & CS_DBLCLKS) && !s.lastWasDouble &&
                         s.lastButton == button && s.lastClickWindow == target &&
-                        now - s.lastClickTime <= kDoubleClickTimeMs &&
+                        timeMs >= s.lastClickTime && timeMs - s.lastClickTime <= kDoubleClickTimeMs &&
                         !Outside(screen, s.lastClickPoint, kDoubleClickBox);
         if (isDouble) {
           message = kDouble[b];
@@ -349,11 +351,11 @@ void MouseButton(HWND top, Button button, bool down, int x, int y) {
           s.lastWasDouble = false;
           s.lastButton = button;
           s.lastClickWindow = target;
-          s.lastClickTime = now;
+          s.lastClickTime = timeMs;
           s.lastClickPoint = screen;
         }
       }
-      PostInput(s, target, message, MouseFlags(s), ClientLParam(target, screen));
+      PostInput(s, target, message, MouseFlags(s), ClientLParam(target, screen), 0, timeMs);
     }
   }
   SendOutsidePress(outside, 0);

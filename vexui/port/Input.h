@@ -17,10 +17,16 @@ namespace VexUI::Port::Input {
 
 enum class Button { Left = 1, Middle = 2, Right = 3 };
 
+// The time of an event that is delivered as it happens.
+constexpr uint64_t kNow = ~uint64_t{0};
+
 // `top` is the native window; x, y are relative to its client area (they may lie outside
 // it while the pointer is grabbed).
 void MouseMove(HWND top, int x, int y);
-void MouseButton(HWND top, Button button, bool down, int x, int y);
+// `timeMs` is when the button changed, on the toolkit clock (Clock::NowMs): double clicks
+// are timed from it and the message carries it, since a backend may deliver a press well
+// after it happened (a busy window thread reads its events late, and then all at once).
+void MouseButton(HWND top, Button button, bool down, int x, int y, uint64_t timeMs = kNow);
 // `notches` positive away from the user; `flipped` is the device's natural-scrolling flag
 // (the delta is then negated).
 void MouseWheel(HWND top, int notches, bool flipped, int x, int y);

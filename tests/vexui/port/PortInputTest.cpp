@@ -91,6 +91,40 @@ TEST_F(PortInput, ThirdClickIsAPlainPress) {
   EXPECT_EQ(ids, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONDBLCLK, WM_LBUTTONDOWN}));
 }
 
+// A backend whose thread was busy hands presses over late and together: they are timed by
+// when they happened, and their messages carry that time.
+TEST_F(PortInput, DoubleClicksAreTimedByWhenThePressesHappened) {
+  const struct {
+    const char* name;
+    uint64_t apartMs;           // between the two presses
+    uint64_t deliveredApartMs;  // between their arrival here
+    UINT expected;
+  } cases[] = {
+      {"0.75 s apart, delivered together", 750, 0, WM_LBUTTONDOWN},
+      {"0.3 s apart, delivered 1 s apart", 300, 1000, WM_LBUTTONDBLCLK},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Clock::Advance(10000);
+    const uint64_t first = Clock::NowMs();
+    Clock::Advance(c.apartMs);
+    Input::MouseButton(m_hwnd, Button::Left, true, 10, 10, first);
+    Input::MouseButton(m_hwnd, Button::Left, false, 10, 10, first + 20);
+    Clock::Advance(c.deliveredApartMs);
+    Input::MouseButton(m_hwnd, Button::Left, true, 10, 10, first + c.apartMs);
+    Input::MouseButton(m_hwnd, Button::Left, false, 10, 10, first + c.apartMs + 20);
+    std::vector<std::pair<UINT, DWORD>> presses;
+    MSG msg;
+    while (PeekMessage(msg, nullptr, 0, 0, PM_REMOVE))
+      if (msg.message == WM_LBUTTONDOWN || msg.message == WM_LBUTTONDBLCLK)
+        presses.emplace_back(msg.message, msg.time);
+    ASSERT_EQ(presses.size(), 2u);
+    EXPECT_EQ(presses[1].first, c.expected);
+    EXPECT_EQ(presses[0].second, static_cast<DWORD>(first));
+    EXPECT_EQ(presses[1].second, static_cast<DWORD>(first + c.apartMs));
+  }
+}
+
 TEST_F(PortInput, WheelCarriesSignedDeltaAndScreenPoint) {
   struct { int notches; bool flipped; int delta; } cases[] = {
       {1, false, 120}, {-2, false, -240}, {1, true, -120}};

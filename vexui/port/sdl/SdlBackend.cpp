@@ -10,7 +10,8 @@
 // delivered to the popup at their point outside it; work areas; system cursors plus a
 // drawn help cursor;
 // text input and the input method only while an editor asks for them, with the candidate
-// window at the editor's caret; the X clipboard for text; waiting that wakes on
+// window at the editor's caret; button events dated by the X server's time of the event
+// rather than by when they were read; the X clipboard for text; waiting that wakes on
 // SDL events, on posts from other threads and at timer deadlines (through Wake); window
 // icons. Does not provide: child native windows (children are composed into their
 // top-level window's frame by the layer), drag and drop.
@@ -33,6 +34,7 @@
 #include <map>
 #include <vector>
 
+#include "vexui/port/Clock.h"
 #include "vexui/port/Input.h"
 #include "vexui/port/KeyNames.h"
 #include "vexui/port/StringConv.h"
@@ -96,6 +98,9 @@ class SdlBackend : public Backend {
   void Dispatch(const SDL_Event& e);
 
   std::thread::id m_thread;
+  static int StampButtons(void* self, SDL_Event* e);
+  Uint32 TicksOfServerTime(uint32_t serverMs);
+  uint64_t ClockTimeOf(Uint32 ticks) const;
   ::Display* m_display = nullptr;  // our own connection for queries before any window
   ::Display* m_keyboardGrabDisplay = nullptr;  // SDL's connection while the keyboard is grabbed
   HWND m_keyboardGrabWindow = nullptr;
@@ -125,11 +130,19 @@ class SdlBackend : public Backend {
 
 SdlBackend::~SdlBackend() {
   m_alive = false;
+  // Button times (UI thread, in the event watch): the SDL time of the X button event being
+  // turned into SDL events, and the X server's time that matched SDL's clock best.
+  bool m_haveButtonTicks = false;
+  Uint32 m_buttonTicks = 0;
+  bool m_haveServerBase = false;
+  uint32_t m_serverBase = 0;
+  Uint32 m_ticksBase = 0;
   SDL_DelEventWatch(WatchRawButtons, this);
   for (auto& [h, n] : m_windows) SDL_DestroyWindow(n.window);
   for (auto& [id, c] : m_cursors) SDL_FreeCursor(c);
   if (m_helpCursor) SDL_FreeCursor(m_helpCursor);
   if (m_display) XCloseDisplay(m_display);
+  SDL_DelEventWatch(StampButtons, this);
   SDL_Quit();
 }
 
@@ -142,6 +155,11 @@ bool SdlBackend::Start() {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   // Compositions longer than 32 bytes (a few Chinese syllables) arrive whole.
+  // SDL drops a press that comes within a few milliseconds of its window gaining the input
+  // focus (a click that only focuses). The layer decides what a press on an inactive window
+  // does, and a window regains the focus whenever a tip is shown without a window manager
+  // (ShowNative), so such a press would be lost.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
   m_display = XOpenDisplay(nullptr);
   if (!m_display) return false;
@@ -154,6 +172,10 @@ bool SdlBackend::Start() {
   // screen; without one they stay opaque and are shaped.
   int screen = DefaultScreen(m_display);
   char name[32];
+  SDL_AddEventWatch(StampButtons, this);
+  // Every X event is handed on as a window-system event: the watches read the raw button
+  // events and the server's time of each button event from them.
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   std::snprintf(name, sizeof name, "_NET_WM_CM_S%d", screen);
   Atom cm = XInternAtom(m_display, name, False);
   XVisualInfo vi;
@@ -313,10 +335,9 @@ void SdlBackend::ApplyGrab() {
   bool watch = (n && (SDL_GetWindowFlags(n->window) & SDL_WINDOW_SHOWN)) || m_outsideButtons;
   if (watch == m_watching) return;
   m_watching = watch;
-  if (!watch) m_rawButtons.clear();
   // SDL selects the raw button events on the root window for itself; it hands them on
-  // only as window-system events.
-  SDL_EventState(SDL_SYSWMEVENT, watch ? SDL_ENABLE : SDL_IGNORE);
+  // only as window-system events, which stay enabled (Start).
+  if (!watch) m_rawButtons.clear();
 }
 
 // An event watch runs while SDL still holds the raw event's data (it frees it once the
@@ -341,6 +362,47 @@ void SdlBackend::DeliverOutsidePresses() {
   if (m_rawButtons.empty()) return;
   std::vector<RawButton> raw;
   raw.swap(m_rawButtons);
+// SDL stamps its events with its own clock when it reads them from the X connection, which
+// is late when the window thread was busy, and then for every waiting event at once; X
+// stamps them with the server's time when they happened. The window-system event of an X
+// event reaches the watches just before the SDL events made from it, so a button event's
+// SDL time is set here, before it is queued, to when X saw it.
+int SdlBackend::StampButtons(void* self, SDL_Event* e) {
+  auto* b = static_cast<SdlBackend*>(self);
+  if (e->type == SDL_SYSWMEVENT) {
+    b->m_haveButtonTicks = false;
+    if (!e->syswm.msg || e->syswm.msg->subsystem != SDL_SYSWM_X11) return 0;
+    const XEvent& x = e->syswm.msg->msg.x11.event;
+    if (x.type == ButtonPress || x.type == ButtonRelease) {
+      b->m_buttonTicks = b->TicksOfServerTime(static_cast<uint32_t>(x.xbutton.time));
+      b->m_haveButtonTicks = true;
+    }
+  } else if ((e->type == SDL_MOUSEBUTTONDOWN || e->type == SDL_MOUSEBUTTONUP) && b->m_haveButtonTicks) {
+    e->button.timestamp = b->m_buttonTicks;
+  }
+  return 0;
+}
+
+// Both clocks count milliseconds and wrap at 32 bits. Their offset is taken from the event
+// that reached this program soonest after it happened (the one with the smallest difference
+// so far), so every later event is dated back by its own delay.
+Uint32 SdlBackend::TicksOfServerTime(uint32_t serverMs) {
+  const Uint32 now = SDL_GetTicks();
+  const Uint32 predicted = m_ticksBase + (serverMs - m_serverBase);
+  if (m_haveServerBase && static_cast<int32_t>(now - predicted) >= 0) return predicted;
+  m_haveServerBase = true;
+  m_serverBase = serverMs;
+  m_ticksBase = now;
+  return now;
+}
+
+// An SDL time as a time of the toolkit's clock, which the layer's messages carry.
+uint64_t SdlBackend::ClockTimeOf(Uint32 ticks) const {
+  const uint64_t now = Clock::NowMs();
+  const int32_t age = std::max<int32_t>(static_cast<int32_t>(SDL_GetTicks() - ticks), 0);
+  return now >= static_cast<uint64_t>(age) ? now - age : 0;
+}
+
   ::Window root, child;
   int rootX, rootY, winX, winY;
   unsigned mask;
@@ -630,7 +692,8 @@ void SdlBackend::Dispatch(const SDL_Event& e) {
       if (e.button.button > SDL_BUTTON_RIGHT) break;
       if (HWND h = FromWindowId(e.button.windowID))
         Input::MouseButton(h, static_cast<Input::Button>(e.button.button),
-                           e.type == SDL_MOUSEBUTTONDOWN, e.button.x, e.button.y);
+                           e.type == SDL_MOUSEBUTTONDOWN, e.button.x, e.button.y,
+                           ClockTimeOf(e.button.timestamp));
       break;
     case SDL_MOUSEWHEEL:
       if (HWND h = FromWindowId(e.wheel.windowID))
