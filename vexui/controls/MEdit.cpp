@@ -9,6 +9,7 @@
 #include "vexui/core/Manager.h"
 #include "vexui/core/MRender.h"
 #include "vexui/core/PaintManager.h"
+#include "vexui/port/EditControl.h"
 #include "vexui/port/StringConv.h"
 #include "vexui/port/VirtualKeys.h"
 
@@ -169,10 +170,23 @@ void MEdit::CalcTextRect(int force) {
     m_textRect = CRect(r.left + 6, r.top + 5, r.right - 6, r.bottom - 5);
   } else {
     int h = m_fontSize == 10 ? 14 : m_fontSize == 12 ? 18 : m_fontSize;
+    // At least one line of the font high: the idle text and the editor are laid out in
+    // this rectangle and clipped to it, and the font size alone leaves no room below the
+    // baseline (the "y" of a tip lost its tail).
+    h = std::max(h, LineHeight());
     int top = r.top + (r.Height() - h) / 2;
     m_textRect = CRect(r.left + 8, top, r.right - 8, top + h);
   }
   if (m_icon) m_textRect.right -= m_iconWidth + 6;
+}
+
+int MEdit::LineHeight() {
+  // Before the field has its dialog the family is resolved without caching the font.
+  const Port::EditFont font =
+      m_pManager ? GetDefaultFont()
+                 : NativeEditWindow::MakeFont(NativeEditWindow::ResolveFamily(m_fontName, nullptr), -m_fontSize,
+                                              m_fontStyle);
+  return Port::EditControl::LineHeight(font);
 }
 
 CRect MEdit::GetTextRect() {
@@ -270,6 +284,9 @@ void MEdit::SetEditFont(const std::wstring& name, int size, int bold, int underl
               (italic ? kFontStyleItalic : 0);
   m_editFont = NativeEditWindow::MakeFont(NativeEditWindow::ResolveFamily(name, m_pManager), -size, style);
   if (m_pEditor) m_pEditor->SetFont(*m_editFont);
+  // A font of another line height moves the text rectangle, and an open editor with it.
+  if (!m_bTextRectSet) CalcTextRect(1);
+  if (EditorVisible()) m_pEditor->MoveWindow(EditorRect());
   UpdateControl(1, 0);
 }
 

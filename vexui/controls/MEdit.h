@@ -112,6 +112,8 @@ class MEdit : public MControlFont {
   void SetState(int state, int iconState);
   bool OnIcon(const CPoint& point) const;
   bool EditorVisible() const;
+  // The height of one line of the field's font, as the editor lays it out.
+  int LineHeight();
   // Where the editor goes: the text rectangle, in screen coordinates when layered.
   CRect EditorRect();
   void FollowDialog();

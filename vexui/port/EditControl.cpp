@@ -53,6 +53,19 @@ PangoFontDescription* Describe(const EditFont& font, int pixelSize) {
   return desc;
 }
 
+// A context with the options of the toolkit's own text drawing, so that the same text lands
+// on the same pixels in the editor and in the idle field under it.
+PangoContext* MakeContext() {
+  PangoContext* context = pango_font_map_create_context(GetFontMap());
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+  pango_cairo_context_set_font_options(context, options);
+  cairo_font_options_destroy(options);
+  return context;
+}
+
 // The character height of a logical font: a negative height is one; a positive one is the
 // cell height, scaled by the family's ascent and descent at a known size.
 int PixelSizeOf(PangoContext* context, const EditFont& font) {
@@ -99,15 +112,23 @@ EditControl::EditControl(HWND hwnd, const CREATESTRUCT& cs) : m_hwnd(hwnd) {
   if (cs.lpszName) m_buffer.SetText(cs.lpszName);
   if (cs.style & ES_PASSWORD) m_passwordChar = kDefaultPasswordChar;
   m_font.family = L"Sans";
-  m_context = pango_font_map_create_context(GetFontMap());
-  // The options of the toolkit's own text drawing, so that the same text lands on the same
-  // pixels in the editor and in the idle field under it.
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
-  pango_cairo_context_set_font_options(m_context, options);
-  cairo_font_options_destroy(options);
+  m_context = MakeContext();
+}
+
+int EditControl::LineHeight(const EditFont& font) {
+  PangoContext* context = MakeContext();
+  PangoLayout* layout = pango_layout_new(context);
+  PangoFontDescription* desc = Describe(font, PixelSizeOf(context, font));
+  pango_layout_set_font_description(layout, desc);
+  pango_font_description_free(desc);
+  // Latin with descenders and a Chinese character, whose fallback font may reach higher
+  // and lower than the field's own.
+  pango_layout_set_text(layout, "Agjy\xE9\x94\xAE", -1);
+  PangoRectangle logical;
+  pango_layout_get_pixel_extents(layout, nullptr, &logical);
+  g_object_unref(layout);
+  g_object_unref(context);
+  return logical.height;
 }
 
 EditControl::~EditControl() {

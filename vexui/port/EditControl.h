@@ -59,6 +59,10 @@ class EditControl {
  public:
   // The window procedure of "Edit".
   static LRESULT Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  // The height of one line in `font` as the editor lays it out, Latin descenders and
+  // Chinese characters included: a single-line editor less high than that cuts its text,
+  // so an owner sizes it (and places its own idle text) by this.
+  static int LineHeight(const EditFont& font);
 
  private:
   EditControl(HWND hwnd, const CREATESTRUCT& cs);

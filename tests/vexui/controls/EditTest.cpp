@@ -49,6 +49,20 @@ int CountNear(const Surface& s, const CRect& rect, uint32_t rgb, int tolerance =
   return n;
 }
 
+// Rows of `rect` in `s` holding light (text) pixels.
+int InkRows(const Surface& s, const CRect& rect) {
+  int rows = 0;
+  for (int y = rect.top; y < rect.bottom; ++y) {
+    bool ink = false;
+    for (int x = rect.left; x < rect.right && !ink; ++x) {
+      uint32_t p = Straight(s.GetPixel(x, y));
+      ink = ((p >> 16) & 0xFF) > 0x80 && ((p >> 8) & 0xFF) > 0x80 && (p & 0xFF) > 0x80;
+    }
+    rows += ink;
+  }
+  return rows;
+}
+
 class Edit : public ControlDialogTest {
  protected:
   static constexpr int kLeft = 100;
@@ -110,6 +124,28 @@ TEST_F(Edit, IdlePictures) {
   EXPECT_EQ(CountNear(all, CRect(18, 214, 200, 236), 0xFFFFFF, 30), 0);
   EXPECT_EQ(icon->GetIconRect(), CRect(210 - 16 - 9, 137, 210 - 9, 153));
   EXPECT_EQ(icon->GetTextRect().right, 210 - 8 - 16 - 6);
+}
+
+// A line of text is taller than the font size: the idle field and the open editor show the
+// letters below the baseline whole, as the same text drawn with room to spare shows them
+// (counted over the Latin letters, left of the editor's caret).
+TEST_F(Edit, LettersBelowTheLineAreWholeIdleAndWhileEditing) {
+  Open();
+  MEdit* e = Field(1, CRect(10, 10, 210, 40));
+  const std::wstring text = L"gjpqy \x952E";
+  e->SetTitle(text);
+  Surface room(200, 60);
+  room.FillRect(RECT{0, 0, 200, 60}, 0xFF1B2330);
+  MRender::DrawTextW(room, CRect(0, 0, 200, 60), text, 0xFFFFFFFF, TextFont{e->GetDefaultFont().family, 14, 0},
+                     DT_SINGLELINE | DT_VCENTER);
+  const int whole = InkRows(room, CRect(0, 0, 35, 60));
+  ASSERT_GT(whole, 12);
+  const int left = e->GetTextRect().left;
+  // Inside the field's frame, whose border is light while the pointer is over it.
+  EXPECT_EQ(InkRows(Composed(), CRect(left, 12, left + 35, 38)), whole);
+  Click(200, 25);
+  ASSERT_TRUE(EditorShown(e));
+  EXPECT_EQ(InkRows(Frame(), CRect(left, 12, left + 35, 38)), whole);
 }
 
 TEST_F(Edit, PointerStates) {
