@@ -4,6 +4,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "vexui/core/CKeyboardTips.h"
@@ -100,6 +101,7 @@ void KeyboardCtrl::ClearItem() {
   m_items.clear();
   m_byCode.clear();
   m_hover = m_select = -1;
+  m_tileMasks.clear();  // the next layout has sizes of its own
 }
 
 std::vector<KEY_INFO> KeyboardCtrl::GetKeyItems() {
@@ -484,36 +486,63 @@ void KeyboardCtrl::DrawControl(Surface& dc, const CRect&) {
     UpdateMemDC(dc, m_rect.Width(), m_rect.Height());
     CopyBackgroundToCache(dc);
     CriticalLock lock(m_itemsLock);
-    switch (m_mode.load()) {
-      case kModeNames:
-        DrawNames(m_cache);
-        break;
-      case kModePick:
-        if (!m_picture) break;
-        DrawPicture(m_cache);
+    const int mode = m_mode.load();
+    if (mode == kModeNames) {
+      DrawNames(m_cache);
+    } else if (mode >= kModePick && mode <= kModeLive && m_picture) {
+      // One context for the picture and every tile of the redraw; a context per tile cost
+      // more than the tiles.
+      m_cache.Flush();
+      cairo_t* cr = cairo_create(m_cache.GetCairoSurface());
+      DrawPicture(cr);
+      if (mode == kModeLightPreview) DrawLightTiles(cr);
+      if (mode == kModePaint || mode == kModeLive) DrawColourTiles(cr);
+      cairo_destroy(cr);
+      m_cache.MarkDirty();
+      if (mode == kModePick) {
         DrawOutlines(m_cache);
         DrawBand(m_cache);
-        break;
-      case kModeLightPreview:
-        if (!m_picture) break;
-        DrawPicture(m_cache);
-        DrawLightTiles(m_cache);
-        break;
-      case kModePaint:
-      case kModeLive:
-        if (!m_picture) break;
-        DrawPicture(m_cache);
-        DrawColourTiles(m_cache);
-        break;
-      default:
-        break;
+      }
     }
   }
   CopyCacheToTarget(dc);
 }
 
-void KeyboardCtrl::DrawPicture(Surface& cache) {
-  cache.BlendFrom(*m_picture, 0, 0, m_offset.x, m_offset.y, m_picture->Width(), m_picture->Height());
+void KeyboardCtrl::DrawPicture(cairo_t* cr) {
+  m_picture->Flush();
+  cairo_set_source_surface(cr, m_picture->GetCairoSurface(), m_offset.x, m_offset.y);
+  cairo_paint(cr);
+}
+
+void KeyboardCtrl::MaskDeleter::operator()(cairo_surface_t* mask) const { cairo_surface_destroy(mask); }
+
+cairo_surface_t* KeyboardCtrl::TileMask(int width, int height) {
+  const uint64_t key = static_cast<uint64_t>(width) << 32 | static_cast<uint32_t>(height);
+  auto it = m_tileMasks.find(key);
+  if (it != m_tileMasks.end()) return it->second.get();
+  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+  cairo_t* cr = cairo_create(mask);
+  // The rounded rectangle the toolkit fills everywhere else, at the origin: an integer
+  // offset moves coverage exactly.
+  const double w = width, h = height;
+  const double r = std::min({static_cast<double>(kTileRadius), w / 2, h / 2});
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, w - r, r, r, -M_PI / 2, 0);
+  cairo_arc(cr, w - r, h - r, r, 0, M_PI / 2);
+  cairo_arc(cr, r, h - r, r, M_PI / 2, M_PI);
+  cairo_arc(cr, r, r, r, M_PI, 3 * M_PI / 2);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(mask);
+  return m_tileMasks.emplace(key, std::unique_ptr<cairo_surface_t, MaskDeleter>(mask)).first->second.get();
+}
+
+void KeyboardCtrl::FillTile(cairo_t* cr, const CRect& tile, uint32_t argb) {
+  if (tile.IsRectEmpty() || !(argb >> 24)) return;
+  cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
+                        (argb >> 24) / 255.0);
+  cairo_mask_surface(cr, TileMask(tile.Width(), tile.Height()), tile.left, tile.top);
 }
 
 void KeyboardCtrl::DrawNames(Surface& cache) {
@@ -566,20 +595,19 @@ void KeyboardCtrl::DrawBand(Surface& cache) {
   cache.MarkDirty();
 }
 
-void KeyboardCtrl::DrawLightTiles(Surface& cache) {
+void KeyboardCtrl::DrawLightTiles(cairo_t* cr) {
   for (const Item& item : m_items) {
     const int i = item.info.index;
     uint32_t alpha = 255;
     if (m_lightFrames > 0 && i < m_lightStride)
       alpha = m_lightData[static_cast<size_t>(m_lightFrame) * m_lightStride + i];
-    MRender::DrawRoundRectange(cache, Moved(item.info.rect, m_offset), kTileRadius, (alpha << 24) | 0x00FFFF, 0, 0);
+    FillTile(cr, Moved(item.info.rect, m_offset), (alpha << 24) | 0x00FFFF);
   }
 }
 
-void KeyboardCtrl::DrawColourTiles(Surface& cache) {
+void KeyboardCtrl::DrawColourTiles(cairo_t* cr) {
   for (const Item& item : m_items)
-    MRender::DrawRoundRectange(cache, Moved(item.info.rect, m_offset), kTileRadius,
-                               MRender::ArgbFromColorRef(item.info.color), 0, 0);
+    FillTile(cr, Moved(item.info.rect, m_offset), MRender::ArgbFromColorRef(item.info.color));
 }
 
 }  // namespace VexUI

@@ -29,6 +29,9 @@
 #include "vexui/core/CriticalSection.h"
 #include "vexui/core/MPanel.h"
 
+typedef struct _cairo cairo_t;
+typedef struct _cairo_surface cairo_surface_t;
+
 namespace VexUI {
 
 class CKeyboardTips;
@@ -159,11 +162,16 @@ class KeyboardCtrl : public MPanel {
   // A redraw of the whole control; never with m_itemsLock held.
   void Redraw() { UpdateControl(1, 0); }
   void DrawNames(Surface& cache);
-  void DrawPicture(Surface& cache);
+  // The picture, and then the tiles, in the one Cairo context of a redraw.
+  void DrawPicture(cairo_t* cr);
   void DrawOutlines(Surface& cache);
-  void DrawLightTiles(Surface& cache);
-  void DrawColourTiles(Surface& cache);
+  void DrawLightTiles(cairo_t* cr);
+  void DrawColourTiles(cairo_t* cr);
   void DrawBand(Surface& cache);
+  // A tile is its rounded rectangle's coverage, drawn once per size, composited in the
+  // tile's colour: a layout has a dozen sizes and a hundred keys.
+  void FillTile(cairo_t* cr, const CRect& tile, uint32_t argb);
+  cairo_surface_t* TileMask(int width, int height);
   // UI thread: the hovered key's tip, created on first use.
   void ShowTip(int index);
   void HideTip();
@@ -192,6 +200,11 @@ class KeyboardCtrl : public MPanel {
   int m_lightTicks = 0;
   int m_speedTicks = 1;
   std::atomic<int> m_mode{kModeNames};       // read by the tick
+  struct MaskDeleter {
+    void operator()(cairo_surface_t* mask) const;
+  };
+  // m_itemsLock (drawing holds it): tile masks by (width << 32 | height).
+  std::unordered_map<uint64_t, std::unique_ptr<cairo_surface_t, MaskDeleter>> m_tileMasks;
 
   PaintManager* m_tickManager = nullptr;     // UI thread: the manager whose tick we joined
   // UI thread.
