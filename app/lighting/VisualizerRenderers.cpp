@@ -119,8 +119,14 @@ void VisualizerRenderers::Paint(int mode, int brightness, float hue, VisualizerP
       for (int i = 0; i < kVisualizerHeight; ++i) picture[i * kVisualizerWidth + a] = colour;
     }
   } else if (mode == 17 || mode == 18) {
+    // 360 conversions instead of one per pixel: the pixels differ only in their hue.
+    uint32_t byHue[360];
+    for (int h = 0; h < 360; ++h) byHue[h] = Hsv(h, 255, c);
     const std::vector<int>& angles = AngleTable(mode == 17 ? 32 : 64);
-    for (size_t p = 0; p < picture.size(); ++p) picture[p] = Hsv(int(angles[p] + hue), 255, c);
+    for (size_t p = 0; p < picture.size(); ++p) {
+      const int h = int(float(angles[p]) + hue) % 360;
+      picture[p] = byHue[h < 0 ? h + 360 : h];
+    }
   } else if (mode == 19) {
     Fill(picture, Hsv(int(hue), 255, c));
   } else if (mode == 20) {
