@@ -62,6 +62,12 @@ void Visualizer::Reset() {
   m_waitingValues = 0;
 }
 
+void Visualizer::Prepare() {
+  m_state.visualizerPreview = false;
+  Reset();
+  Start();
+}
+
 void Visualizer::Start() {
   if (m_thread.joinable()) return;
   {

@@ -61,6 +61,9 @@ class Visualizer : public IAudioFrameSink {
   // Back to the defaults: settings, hue, an empty history, spectrum and picture, and no
   // waiting packets.
   void Reset();
+  // The first connection's preparation: the visualizer flag cleared, Reset, and the
+  // drawing thread started.
+  void Prepare();
   // Starts the drawing thread (once; later calls do nothing) and stops and joins it.
   void Start();
   void Stop();

@@ -308,8 +308,10 @@ TEST_F(VisualizerTest, ShortPacketsAreNeverReadPast) {
 }
 
 TEST_F(VisualizerTest, DrawingThreadRunsOnlyWhileEnabledAndPublishesWholePictures) {
+  state.visualizerPreview = true;
+  vis.Prepare();
+  EXPECT_FALSE(state.visualizerPreview.load());
   vis.SetLayer(2, 270, 7, 100);
-  vis.Start();
   std::atomic<bool> done{false};
   std::thread capture([&] {
     size_t start = 0;
