@@ -27,10 +27,11 @@ bool DBusThread::Start() {
 void DBusThread::Stop() {
   if (!m_thread.joinable()) return;
   Invoke([this] {
+    // Work queued after this point is dropped: it would reconnect or start children.
     m_stopping = true;
     if (m_bus) {
-      // Pending calls end with G_IO_ERROR_CLOSED; their callbacks run before the loop ends
-      // only if they are already dispatched, so the connection is closed without waiting.
+      // Calls still pending end with an error; the drain in Run dispatches their callbacks,
+      // which release what they hold.
       g_dbus_connection_close_sync(m_bus, nullptr, nullptr);
       g_object_unref(m_bus);
       m_bus = nullptr;
@@ -54,22 +55,29 @@ void DBusThread::Run() {
 
 namespace {
 
+// One piece of invoked work and the thread that runs it.
+struct Invoked {
+  std::function<void()> work;
+  const bool* stopping;  // the thread's flag, read on the bus thread
+};
+
 gboolean RunInvoked(gpointer data) {
-  (*static_cast<std::function<void()>*>(data))();
+  auto* invoked = static_cast<Invoked*>(data);
+  if (!*invoked->stopping) invoked->work();
   return G_SOURCE_REMOVE;
 }
 
-void FreeInvoked(gpointer data) { delete static_cast<std::function<void()>*>(data); }
+void FreeInvoked(gpointer data) { delete static_cast<Invoked*>(data); }
 
 }  // namespace
 
 bool DBusThread::Invoke(std::function<void()> work) {
   if (!IsRunning()) return false;
-  // An idle source rather than g_main_context_invoke: the work must run on the bus thread
-  // even when the caller is that thread's owner of the context at the moment.
+  // An idle source rather than g_main_context_invoke, which would run the work on the
+  // calling thread whenever that thread could acquire the context.
   GSource* source = g_idle_source_new();
   g_source_set_priority(source, G_PRIORITY_DEFAULT);
-  g_source_set_callback(source, RunInvoked, new std::function<void()>(std::move(work)), FreeInvoked);
+  g_source_set_callback(source, RunInvoked, new Invoked{std::move(work), &m_stopping}, FreeInvoked);
   g_source_attach(source, m_context);
   g_source_unref(source);
   return true;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/platform/DBusThread.h"
+#include "vexui/port/Backend.h"
 #include "vexui/port/StringConv.h"
 #include "vexui/port/Window.h"
 
@@ -295,17 +296,19 @@ std::string FileDialogs::RequestPath(const std::string& uniqueName, const std::s
   return "/org/freedesktop/portal/desktop/request/" + sender + "/" + token;
 }
 
-std::optional<std::string> FileDialogs::OpenFile(VexUI::HWND owner, uint64_t parentXid, const std::wstring& title,
+std::optional<std::string> FileDialogs::OpenFile(VexUI::HWND owner, const std::wstring& title,
                                                  const std::wstring& filterName, const std::string& pattern) {
-  return Show(owner, {FileDialogKind::Open, parentXid, title, filterName, pattern});
+  return Show(owner, {FileDialogKind::Open, 0, title, filterName, pattern});
 }
 
-std::optional<std::string> FileDialogs::SaveFile(VexUI::HWND owner, uint64_t parentXid, const std::wstring& title,
+std::optional<std::string> FileDialogs::SaveFile(VexUI::HWND owner, const std::wstring& title,
                                                  const std::wstring& filterName, const std::string& pattern) {
-  return Show(owner, {FileDialogKind::Save, parentXid, title, filterName, pattern});
+  return Show(owner, {FileDialogKind::Save, 0, title, filterName, pattern});
 }
 
-std::optional<std::string> FileDialogs::Show(VexUI::HWND owner, const FileDialogRequest& request) {
+std::optional<std::string> FileDialogs::Show(VexUI::HWND owner, const FileDialogRequest& given) {
+  FileDialogRequest request = given;
+  if (!request.parentXid && owner) request.parentXid = Port::Backend::Get().GetNativeWindowId(Port::GetRootWindow(owner));
   // Set by the delivered answer, on this thread, from inside the loop below.
   struct Outcome {
     bool done = false;
@@ -325,7 +328,9 @@ std::optional<std::string> FileDialogs::Show(VexUI::HWND owner, const FileDialog
   bool quit = false;
   int quitCode = 0;
   VexUI::MSG msg;
-  while (!outcome->done) {
+  // A handler that stops the bus thread meanwhile ends the dialog as a cancel: no answer
+  // would come.
+  while (!outcome->done && m_dbus.IsRunning()) {
     if (!Port::PeekMessage(msg, nullptr, 0, 0, VexUI::PM_REMOVE)) {
       Port::WaitMessage();
       continue;

@@ -30,7 +30,7 @@ enum class FileDialogKind { Open, Save };
 
 struct FileDialogRequest {
   FileDialogKind kind = FileDialogKind::Open;
-  uint64_t parentXid = 0;  // the owner's X11 window, 0 when unknown
+  uint64_t parentXid = 0;  // the owner's X11 window; 0 asks the backend for it
   std::wstring title;
   std::wstring filterName;
   std::string pattern;  // "*.xml"
@@ -43,10 +43,11 @@ class FileDialogs {
   explicit FileDialogs(DBusThread& dbus, std::string zenity = "zenity");
 
   // The chosen file's path (bytes as the file system has them), or nullopt for a cancel.
-  std::optional<std::string> OpenFile(VexUI::HWND owner, uint64_t parentXid, const std::wstring& title,
-                                      const std::wstring& filterName, const std::string& pattern);
-  std::optional<std::string> SaveFile(VexUI::HWND owner, uint64_t parentXid, const std::wstring& title,
-                                      const std::wstring& filterName, const std::string& pattern);
+  // The portal's dialog is parented to the native window of `owner`'s top-level window.
+  std::optional<std::string> OpenFile(VexUI::HWND owner, const std::wstring& title, const std::wstring& filterName,
+                                      const std::string& pattern);
+  std::optional<std::string> SaveFile(VexUI::HWND owner, const std::wstring& title, const std::wstring& filterName,
+                                      const std::string& pattern);
   std::optional<std::string> Show(VexUI::HWND owner, const FileDialogRequest& request);
 
   // The portal's parent window text: "x11:" and the window id in hexadecimal, or "".

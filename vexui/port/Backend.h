@@ -8,6 +8,7 @@
 // thread), except Wake, which any thread may call.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <thread>
 
@@ -85,6 +86,9 @@ class Backend {
   virtual bool WaitsOnThread(std::thread::id) const { return false; }
   virtual void WaitEvents() {}
   virtual void Wake() {}
+  // The window system's id of a top-level window's native window (the X11 window), 0 when
+  // it has none; file dialogs of other programs are parented to it.
+  virtual uint64_t GetNativeWindowId(HWND) { return 0; }
 };
 
 }  // namespace VexUI::Port

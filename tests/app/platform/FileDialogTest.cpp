@@ -265,7 +265,10 @@ class FileDialogTest : public ::testing::Test {
     Port::PumpPending();
   }
 
-  std::optional<std::string> Open() { return m_dialogs.OpenFile(m_owner, 0x4a0002f, L"Import profile «A»", L"Profile files", "*.xml"); }
+  // The headless backend has no native windows: the owner's id is given.
+  std::optional<std::string> Open() {
+    return m_dialogs.Show(m_owner, {FileDialogKind::Open, 0x4a0002f, L"Import profile «A»", L"Profile files", "*.xml"});
+  }
 
   PrivateBus m_bus;
   std::optional<ScopedEnv> m_env;

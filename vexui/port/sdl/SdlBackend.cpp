@@ -75,6 +75,10 @@ class SdlBackend : public Backend {
   bool WaitsOnThread(std::thread::id thread) const override { return thread == m_thread; }
   void WaitEvents() override;
   void Wake() override;
+  uint64_t GetNativeWindowId(HWND hwnd) override {
+    Native* n = Find(hwnd);
+    return n ? static_cast<uint64_t>(n->xwindow) : 0;
+  }
 
  private:
   struct Native {
