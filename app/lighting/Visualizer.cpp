@@ -198,7 +198,9 @@ void Visualizer::RunFrame() {
 }
 
 void Visualizer::AppendSample(float v) {
-  m_history[m_historyStart] = v;
+  // One value that is not a number would otherwise spread through the smoothing into every
+  // level and stay there, since the decay keeps it and no comparison replaces it.
+  m_history[m_historyStart] = std::isfinite(v) ? v : 0.0f;
   m_historyStart = (m_historyStart + 1) % kHistory;
 }
 

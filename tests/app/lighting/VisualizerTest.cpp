@@ -305,6 +305,13 @@ TEST_F(VisualizerTest, ShortPacketsAreNeverReadPast) {
   const auto after = vis.History();
   EXPECT_FLOAT_EQ(after[254], 2.0f);
   EXPECT_FLOAT_EQ(after[255], 6.0f);
+
+  // A value that is not a number enters as silence and leaves the spectrum usable.
+  const std::vector<float> broken = {NAN, 0, 0, 0};
+  vis.OnAudioFrames(broken.data(), 4, 1);
+  vis.RunFrame();
+  EXPECT_FLOAT_EQ(vis.History()[255], 0.0f);
+  for (float d : vis.Display()) EXPECT_TRUE(std::isfinite(d));
 }
 
 TEST_F(VisualizerTest, DrawingThreadRunsOnlyWhileEnabledAndPublishesWholePictures) {
