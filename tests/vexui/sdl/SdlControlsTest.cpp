@@ -91,14 +91,15 @@ class SdlControls : public ::testing::Test {
   std::unique_ptr<DemoSession> m_session;
 };
 
-// Each button reports what a click on it reports; the section's own lines follow the
-// checks. A disabled button says nothing.
+// Each button reports what a click on it reports, and nothing else: the lines a click
+// prints are exactly the expected ones, in order, at once. The click lands the moment the
+// pointer arrives, as a tip or bubble that hovering shows comes up. A disabled button says
+// nothing.
 TEST_F(SdlControls, ClicksPrintEachButtonsNotifications) {
   const struct {
     Spot at;
     const char* what;
     std::vector<std::string> lines;
-    int restMs = 250;  // how long the pointer rests on the button before the click
   } cases[] = {
       {{80, 72}, "push button", {Notify(301, 1), Notify(301, 2)}},
       {{204, 72}, "text button", {Notify(303, 1), Notify(303, 2)}},
@@ -109,24 +110,23 @@ TEST_F(SdlControls, ClicksPrintEachButtonsNotifications) {
       {{32, 172}, "first swatch", {Notify(308, 1), Notify(308, 2)}},
       {{42, 214}, "icon button", {Notify(312, 1), Notify(312, 2)}},
       {{100, 264}, "countdown start", {Notify(315, 1), Notify(315, 2), "timer running=1"}},
-      // Well after the start, so that the stop is no double click (whose time runs from
-      // when the program took the first press, not from when it happened).
-      {{100, 264}, "countdown stop", {Notify(315, 1), Notify(315, 2), "timer running=0"}, 1000},
+      // The click stops the countdown: reported once, by the click, long before it runs out.
+      {{100, 264}, "countdown stop", {Notify(315, 1), Notify(315, 2), "timer running=0"}},
       {{613, 137}, "spinner's up arrow", {Notify(337, 28), "spin value=51"}},
   };
   for (const auto& c : cases) {
-    // The pointer rests a moment before the click, as a user's does; a tip or bubble that
-    // hovering shows is up before the press.
+    // A second click on the same spot within the double-click time would be a double click.
+    if (std::string(c.what) == "countdown stop") Sleep(600);
+    const size_t before = Demo().Lines().size();
     S().MoveTo(c.at.x, c.at.y);
-    Sleep(c.restMs);
     S().X("xdotool click 1");
-    for (const std::string& line : c.lines)
-      EXPECT_EQ(Demo().WaitForLine(line, 5000), line) << c.what << "\n" << Demo().AllLines();
-    Sleep(500);  // no double click between two clicks on one button
+    Demo().WaitForLine(c.lines.back(), 2000);
+    const std::vector<std::string>& all = Demo().Lines();
+    EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(before), all.end()), c.lines)
+        << c.what << "\n" << Demo().AllLines();
   }
   S().ClickAt(248, 264);  // the disabled button
   S().ClickAt(kEmptySpot.x, kEmptySpot.y);
-  Sleep(300);
   Demo().WaitForLine("-", 300);  // read what came
   for (const std::string& line : Demo().Lines()) EXPECT_EQ(line.find("id=316 "), std::string::npos) << line;
 }
