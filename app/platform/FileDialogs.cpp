@@ -43,6 +43,7 @@ class DialogCall : public std::enable_shared_from_this<DialogCall> {
   void StartZenity();
   void OnZenityDone(GBytes* output, GError* error);
   void Finish(Answer answer);
+  void Unsubscribe();
   guint Subscribe(GDBusConnection* bus, const char* sender, const char* iface, const char* member,
                   const char* path, const char* arg0, void (*handler)(DialogCall&, GVariant*));
 
@@ -54,6 +55,7 @@ class DialogCall : public std::enable_shared_from_this<DialogCall> {
   bool m_finished = false;
   GDBusConnection* m_bus = nullptr;  // a reference while subscriptions exist
   std::vector<guint> m_subscriptions;
+  gulong m_closedHandler = 0;  // the connection's "closed" signal
   std::string m_handle;  // the portal's request object, once known
   GSubprocess* m_child = nullptr;
   GCancellable* m_cancellable = g_cancellable_new();
@@ -69,6 +71,7 @@ class DialogCall : public std::enable_shared_from_this<DialogCall> {
 gpointer Hold(const std::shared_ptr<DialogCall>& call) { return new std::shared_ptr<DialogCall>(call); }
 DialogCall& Held(gpointer data) { return **static_cast<std::shared_ptr<DialogCall>*>(data); }
 void Release(gpointer data) { delete static_cast<std::shared_ptr<DialogCall>*>(data); }
+void ReleaseClosure(gpointer data, GClosure*) { Release(data); }
 
 std::atomic<unsigned> g_tokenCounter{0};
 
@@ -92,17 +95,17 @@ void DialogCall::Begin() {
 
 guint DialogCall::Subscribe(GDBusConnection* bus, const char* sender, const char* iface, const char* member,
                             const char* path, const char* arg0, void (*handler)(DialogCall&, GVariant*)) {
+  // The handler and a strong reference to the call, for as long as the subscription lasts.
+  using Entry = std::pair<std::shared_ptr<DialogCall>, void (*)(DialogCall&, GVariant*)>;
   struct Thunk {
     static void Run(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
                     gpointer data) {
-      auto* entry = static_cast<std::pair<std::shared_ptr<DialogCall>, void (*)(DialogCall&, GVariant*)>*>(data);
+      auto* entry = static_cast<Entry*>(data);
       entry->second(*entry->first, parameters);
     }
-    static void Free(gpointer data) {
-      delete static_cast<std::pair<std::shared_ptr<DialogCall>, void (*)(DialogCall&, GVariant*)>*>(data);
-    }
+    static void Free(gpointer data) { delete static_cast<Entry*>(data); }
   };
-  auto* entry = new std::pair<std::shared_ptr<DialogCall>, void (*)(DialogCall&, GVariant*)>(shared_from_this(), handler);
+  auto* entry = new Entry(shared_from_this(), handler);
   const guint id = g_dbus_connection_signal_subscribe(bus, sender, iface, member, path, arg0, G_DBUS_SIGNAL_FLAGS_NONE,
                                                       Thunk::Run, entry, Thunk::Free);
   m_subscriptions.push_back(id);
@@ -124,6 +127,13 @@ void DialogCall::CallPortal(GDBusConnection* bus) {
               // The portal went away while the call or its dialog ran: no answer will come.
               if (newOwner && !*newOwner) call.Finish(std::nullopt);
             });
+
+  // A bus that drops the connection (it ended, or the bus thread stops) takes the answer
+  // with it.
+  m_closedHandler = g_signal_connect_data(
+      bus, "closed",
+      G_CALLBACK(+[](GDBusConnection*, gboolean, GError*, gpointer data) { Held(data).Finish(std::nullopt); }),
+      Hold(shared_from_this()), ReleaseClosure, static_cast<GConnectFlags>(0));
 
   GVariantBuilder options;
   g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
@@ -158,6 +168,7 @@ void DialogCall::OnPortalReply(GVariant* reply) {
   if (!reply) {
     // No portal on this bus (or one without a file chooser): the fallback takes over.
     m_handle.clear();
+    Unsubscribe();
     StartZenity();
     return;
   }
@@ -261,21 +272,30 @@ void DialogCall::Cancel() {
     g_dbus_connection_call(m_bus, kPortalName, m_handle.c_str(), "org.freedesktop.portal.Request", "Close", nullptr,
                            nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, nullptr, nullptr, nullptr);
   }
-  if (m_child) g_subprocess_force_exit(m_child);
   Finish(std::nullopt);
+}
+
+void DialogCall::Unsubscribe() {
+  if (!m_bus) return;
+  for (guint id : m_subscriptions) g_dbus_connection_signal_unsubscribe(m_bus, id);
+  m_subscriptions.clear();
+  // The subscriptions and the handler hold this call, and this call holds the connection:
+  // both go here, so neither outlives the portal's part of the dialog.
+  g_signal_handler_disconnect(m_bus, m_closedHandler);
+  m_closedHandler = 0;
+  g_object_unref(m_bus);
+  m_bus = nullptr;
 }
 
 void DialogCall::Finish(Answer answer) {
   if (m_finished) return;
   m_finished = true;
   g_cancellable_cancel(m_cancellable);
-  if (m_bus) {
-    for (guint id : m_subscriptions) g_dbus_connection_signal_unsubscribe(m_bus, id);
-    m_subscriptions.clear();
-    g_object_unref(m_bus);
-    m_bus = nullptr;
-  }
-  m_dbus.PostToUi([deliver = std::move(m_deliver), answer = std::move(answer)]() mutable { deliver(std::move(answer)); });
+  // A zenity still open is closed with the dialog (the program ends, or the bus thread).
+  if (m_child) g_subprocess_force_exit(m_child);
+  Unsubscribe();
+  m_dbus.PostToUi(
+      [deliver = std::move(m_deliver), answer = std::move(answer)]() mutable { deliver(std::move(answer)); });
 }
 
 }  // namespace
@@ -308,7 +328,8 @@ std::optional<std::string> FileDialogs::SaveFile(VexUI::HWND owner, const std::w
 
 std::optional<std::string> FileDialogs::Show(VexUI::HWND owner, const FileDialogRequest& given) {
   FileDialogRequest request = given;
-  if (!request.parentXid && owner) request.parentXid = Port::Backend::Get().GetNativeWindowId(Port::GetRootWindow(owner));
+  if (!request.parentXid && owner)
+    request.parentXid = Port::Backend::Get().GetNativeWindowId(Port::GetRootWindow(owner));
   // Set by the delivered answer, on this thread, from inside the loop below.
   struct Outcome {
     bool done = false;

@@ -2,6 +2,7 @@
 // The open and save dialogs: the portal client against a fake FileChooser on a private bus,
 // the zenity fallback with a fake zenity on PATH, and neither.
 #include <gio/gio.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -68,6 +69,11 @@ class PrivateBus {
     });
   }
   const std::string& Address() const { return m_address; }
+  // Ends the bus as a crash would.
+  void Kill() {
+    m_daemon.Signal(SIGKILL);
+    m_daemon.Wait(5000, nullptr);
+  }
 
  private:
   TempDir m_dir;
@@ -117,7 +123,13 @@ class FakePortal {
     cv.wait(lock, [&] { return started; });
   }
   ~FakePortal() {
-    g_main_context_invoke(m_context, [](gpointer loop) { g_main_loop_quit(static_cast<GMainLoop*>(loop)); return G_SOURCE_REMOVE; }, m_loop);
+    g_main_context_invoke(
+        m_context,
+        [](gpointer loop) {
+          g_main_loop_quit(static_cast<GMainLoop*>(loop));
+          return G_SOURCE_REMOVE;
+        },
+        m_loop);
     m_thread.join();
     g_main_loop_unref(m_loop);
     g_main_context_unref(m_context);
@@ -125,7 +137,13 @@ class FakePortal {
 
   // Sends the answer of a dialog that waits for it (any thread).
   void Respond() {
-    g_main_context_invoke(m_context, [](gpointer self) { static_cast<FakePortal*>(self)->SendResponse(); return G_SOURCE_REMOVE; }, this);
+    g_main_context_invoke(
+        m_context,
+        [](gpointer self) {
+          static_cast<FakePortal*>(self)->SendResponse();
+          return G_SOURCE_REMOVE;
+        },
+        this);
   }
 
   bool owned = false;  // the portal's name was granted (set before the constructor returns)
@@ -210,8 +228,9 @@ class FakePortal {
       const gchar* uris[] = {m_uri.c_str(), nullptr};
       g_variant_builder_add(&results, "{sv}", "uris", g_variant_new_strv(uris, -1));
     }
+    const guint32 response = m_timedOut ? 1u : m_response;
     g_dbus_connection_emit_signal(m_bus, m_caller.c_str(), m_handle.c_str(), "org.freedesktop.portal.Request",
-                                  "Response", g_variant_new("(ua{sv})", m_timedOut ? 1u : m_response, &results), nullptr);
+                                  "Response", g_variant_new("(ua{sv})", response, &results), nullptr);
   }
 
   const PortalAnswer m_mode;
@@ -267,7 +286,8 @@ class FileDialogTest : public ::testing::Test {
 
   // The headless backend has no native windows: the owner's id is given.
   std::optional<std::string> Open() {
-    return m_dialogs.Show(m_owner, {FileDialogKind::Open, 0x4a0002f, L"Import profile «A»", L"Profile files", "*.xml"});
+    return m_dialogs.Show(m_owner,
+                          {FileDialogKind::Open, 0x4a0002f, L"Import profile «A»", L"Profile files", "*.xml"});
   }
 
   PrivateBus m_bus;
@@ -285,7 +305,8 @@ TEST(FileDialogPaths, PortalTexts) {
 
 TEST_F(FileDialogTest, ChosenFileComesBackAsPathForOpenAndSave) {
   for (FileDialogKind kind : {FileDialogKind::Open, FileDialogKind::Save}) {
-    FakePortal portal(m_bus.Address(), PortalAnswer::Now, 0, "file:///tmp/My%20Profiles/%E9%85%8D%E7%BD%AE%201.xml", m_owner);
+    const char* uri = "file:///tmp/My%20Profiles/%E9%85%8D%E7%BD%AE%201.xml";
+    FakePortal portal(m_bus.Address(), PortalAnswer::Now, 0, uri, m_owner);
     ASSERT_TRUE(portal.owned);
     const auto path = m_dialogs.Show(m_owner, {kind, 0x4a0002f, L"Export profile «A»", L"Profile files", "*.xml"});
     EXPECT_EQ(path, std::optional<std::string>("/tmp/My Profiles/配置 1.xml"));
@@ -323,6 +344,27 @@ TEST_F(FileDialogTest, PortalLeavingMidDialogIsACancel) {
   FakePortal portal(m_bus.Address(), PortalAnswer::Leave, 0, "file:///tmp/a.xml", m_owner);
   EXPECT_EQ(Open(), std::nullopt);
   EXPECT_EQ(portal.method, "OpenFile");
+}
+
+TEST_F(FileDialogTest, BusEndingMidDialogIsACancel) {
+  FakePortal portal(m_bus.Address(), PortalAnswer::OnRequest, 0, "file:///tmp/late.xml", m_owner);
+  Port::InvalidateRect(m_owner, nullptr, false);
+  bool killed = false;
+  PortRecorder::s_handler = [&](const RecordedMessage& m, VexUI::LRESULT&) {
+    if (m.message == VexUI::WM_PAINT && !killed) {
+      // The call must have reached the portal, so the dialog is open when the bus goes.
+      WaitUntil(5000, [&] {
+        std::lock_guard lock(portal.mutex);
+        return !portal.method.empty();
+      });
+      m_bus.Kill();
+      killed = true;
+    }
+    return false;
+  };
+  EXPECT_EQ(Open(), std::nullopt);
+  EXPECT_TRUE(killed);
+  EXPECT_TRUE(Port::IsWindowEnabled(m_owner));
 }
 
 TEST_F(FileDialogTest, OwnerPaintsAndPostedMessagesRunMeanwhile) {
