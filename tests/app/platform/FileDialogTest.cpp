@@ -365,6 +365,12 @@ TEST_F(FileDialogTest, BusEndingMidDialogIsACancel) {
   EXPECT_EQ(Open(), std::nullopt);
   EXPECT_TRUE(killed);
   EXPECT_TRUE(Port::IsWindowEnabled(m_owner));
+
+  // The next dialog connects to the bus that is there now.
+  PrivateBus next;
+  ScopedEnv address("DBUS_SESSION_BUS_ADDRESS", next.Address());
+  FakePortal nextPortal(next.Address(), PortalAnswer::Now, 0, "file:///tmp/next.xml", m_owner);
+  EXPECT_EQ(Open(), std::optional<std::string>("/tmp/next.xml"));
 }
 
 TEST_F(FileDialogTest, OwnerPaintsAndPostedMessagesRunMeanwhile) {
