@@ -98,13 +98,13 @@ class SdlBackend : public Backend {
   SDL_Cursor* HelpCursor();
   void ApplyGrab();
   static int WatchRawButtons(void* self, SDL_Event* e);
+  static int StampButtons(void* self, SDL_Event* e);
+  Uint32 TicksOfServerTime(uint32_t serverMs);
+  uint64_t ClockTimeOf(Uint32 ticks) const;
   void DeliverOutsidePresses();
   void Dispatch(const SDL_Event& e);
 
   std::thread::id m_thread;
-  static int StampButtons(void* self, SDL_Event* e);
-  Uint32 TicksOfServerTime(uint32_t serverMs);
-  uint64_t ClockTimeOf(Uint32 ticks) const;
   ::Display* m_display = nullptr;  // our own connection for queries before any window
   ::Display* m_keyboardGrabDisplay = nullptr;  // SDL's connection while the keyboard is grabbed
   HWND m_keyboardGrabWindow = nullptr;
@@ -130,10 +130,6 @@ class SdlBackend : public Backend {
   std::vector<RawButton> m_rawButtons;
   unsigned m_outsideButtons = 0;  // bit per button pressed outside and not yet released
   HWND m_releaseTop = nullptr;    // where those releases go once the popup is gone
-};
-
-SdlBackend::~SdlBackend() {
-  m_alive = false;
   // Button times (UI thread, in the event watch): the SDL time of the X button event being
   // turned into SDL events, and the X server's time that matched SDL's clock best.
   bool m_haveButtonTicks = false;
@@ -141,12 +137,16 @@ SdlBackend::~SdlBackend() {
   bool m_haveServerBase = false;
   uint32_t m_serverBase = 0;
   Uint32 m_ticksBase = 0;
+};
+
+SdlBackend::~SdlBackend() {
+  m_alive = false;
   SDL_DelEventWatch(WatchRawButtons, this);
+  SDL_DelEventWatch(StampButtons, this);
   for (auto& [h, n] : m_windows) SDL_DestroyWindow(n.window);
   for (auto& [id, c] : m_cursors) SDL_FreeCursor(c);
   if (m_helpCursor) SDL_FreeCursor(m_helpCursor);
   if (m_display) XCloseDisplay(m_display);
-  SDL_DelEventWatch(StampButtons, this);
   SDL_Quit();
 }
 
@@ -155,15 +155,15 @@ bool SdlBackend::Start() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-  // Compositions longer than 32 bytes (a few Chinese syllables) arrive whole.
   // SDL drops a press that comes within a few milliseconds of its window gaining the input
   // focus (a click that only focuses). The layer decides what a press on an inactive window
   // does, and a window regains the focus whenever a tip is shown without a window manager
   // (ShowNative), so such a press would be lost.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  // Compositions longer than 32 bytes (a few Chinese syllables) arrive whole.
   SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
   m_display = XOpenDisplay(nullptr);
   if (!m_display) return false;
@@ -172,14 +172,14 @@ bool SdlBackend::Start() {
   SDL_StopTextInput();
   m_wakeEvent = SDL_RegisterEvents(1);
   SDL_AddEventWatch(WatchRawButtons, this);
-  // With a compositor, windows get a 32-bit visual so that per-pixel alpha reaches the
-  // screen; without one they stay opaque and are shaped.
-  int screen = DefaultScreen(m_display);
-  char name[32];
   SDL_AddEventWatch(StampButtons, this);
   // Every X event is handed on as a window-system event: the watches read the raw button
   // events and the server's time of each button event from them.
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  // With a compositor, windows get a 32-bit visual so that per-pixel alpha reaches the
+  // screen; without one they stay opaque and are shaped.
+  int screen = DefaultScreen(m_display);
+  char name[32];
   std::snprintf(name, sizeof name, "_NET_WM_CM_S%d", screen);
   Atom cm = XInternAtom(m_display, name, False);
   XVisualInfo vi;
@@ -362,10 +362,6 @@ int SdlBackend::WatchRawButtons(void* self, SDL_Event* e) {
   return 0;
 }
 
-void SdlBackend::DeliverOutsidePresses() {
-  if (m_rawButtons.empty()) return;
-  std::vector<RawButton> raw;
-  raw.swap(m_rawButtons);
 // SDL stamps its events with its own clock when it reads them from the X connection, which
 // is late when the window thread was busy, and then for every waiting event at once; X
 // stamps them with the server's time when they happened. The window-system event of an X
@@ -407,6 +403,10 @@ uint64_t SdlBackend::ClockTimeOf(Uint32 ticks) const {
   return now >= static_cast<uint64_t>(age) ? now - age : 0;
 }
 
+void SdlBackend::DeliverOutsidePresses() {
+  if (m_rawButtons.empty()) return;
+  std::vector<RawButton> raw;
+  raw.swap(m_rawButtons);
   ::Window root, child;
   int rootX, rootY, winX, winY;
   unsigned mask;
