@@ -5,7 +5,17 @@
 // with the sqlite3 client) and is the one a new start of the program shows.
 #include <gtest/gtest.h>
 
+#include "app/comm/DatabaseKeySource.h"
+#include "app/comm/FilterMonitor.h"
+#include "app/comm/PcKeyHandler.h"
+#include "app/comm/VHidev.h"
+#include "app/comm/sim/SimulatedFilter.h"
+#include "app/comm/sim/SimulatedVirtualDevice.h"
+#include "app/keys/KeyUpload.h"
+#include "app/platform/RecordingSleeper.h"
 #include "app/shell/TextIds.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/ProtocolBench.h"
 #include "tests/app/keys/ProfileTestFakes.h"
 #include "tests/support/SqliteClient.h"
 
@@ -255,6 +265,40 @@ TEST_F(ProfilePageTest, ANewStartShowsTheProfileLastClickedOrCreated) {
   ProfileRig rig(data.db);
   rig.profiles->LoadProfileList();
   EXPECT_EQ(rig.profiles->CurrentProfile(), 4);
+}
+
+// A deletion puts the new current profile's keys into the filter at once, and job 6 puts
+// them into the keyboard.
+TEST_F(ProfilePageTest, ADeletionGivesTheFilterAndTheKeyboardTheNewCurrentProfilesKeys) {
+  std::shared_ptr<SimulatedVirtualDevice> device = SimulatedVirtualDevice::Create();
+  VHidev vhid{device};
+  SimulatedFilter filter;
+  FilterMonitor monitor{[&] { return filter.Connect(); }};
+  RecordingSleeper sleeper;
+  DatabaseKeySource source{data.db};
+  PcKeyHandler handler{vhid, monitor, sleeper, source, [](int) {}};
+  ASSERT_TRUE(vhid.EnsureVirtualDevice());
+  ASSERT_TRUE(handler.OpenFilter());
+
+  ProfileRig rig(data.db);
+  rig.onApply = [&] { handler.ApplyKeyAssignments(); };
+  rig.profiles->LoadProfileList();
+  Assign(1, 0x29);  // Esc of profile 1 -> 0x04
+  Assign(2, 0x3A);  // F1 of profile 2
+  rig.Click(1);
+  EXPECT_TRUE(WaitUntil(2000, [&] { return filter.WaitOpen() && filter.Table() == std::set<int>{0x3A}; }));
+  rig.profiles->DeleteProfile();
+  EXPECT_TRUE(WaitUntil(2000, [&] { return filter.WaitOpen() && filter.Table() == std::set<int>{0x29}; }));
+
+  ASSERT_EQ(rig.jobs, std::vector<int>{ProfilePage::kJobWriteKeys});
+  SimulatedProtocolBench bench(101, 0, 0x0A01, L"Keymora");
+  KeyUploadData upload;
+  ASSERT_TRUE(ReadKeyAssignmentUpload(data.db, rig.keys, upload));
+  bench.protocol.UploadKeys(101, upload, {{0x29, 0}, {0x3A, 1}});
+  const SimKeyboardState state = bench.keyboard->State();
+  EXPECT_EQ(state.keyMap[0], 0x04);  // Esc: remapped
+  EXPECT_EQ(state.keyMap[2], 0x00);  // F1: its default again
+  handler.Shutdown();
 }
 
 }  // namespace

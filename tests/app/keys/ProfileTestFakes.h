@@ -115,7 +115,10 @@ struct ProfileRig {
     p.keys = &keys;
     p.texts = TestText;
     p.languageId = language;
-    p.apply = [this] { ++applies; };
+    p.apply = [this] {
+      ++applies;
+      if (onApply) onApply();
+    };
     p.queueJob = [this](int job) { jobs.push_back(job); };
     p.blocked = ContainsBlockedWord;
     profiles = std::make_unique<ProfilePage>(p);
@@ -160,6 +163,7 @@ struct ProfileRig {
   ScriptedFileDialogs dialogs;
   RecordingProfileListener listener;
   int applies = 0;
+  std::function<void()> onApply;  // runs after each count of `applies`
   std::vector<int> jobs;
   std::vector<std::pair<std::wstring, std::wstring>> systemBoxes;
   std::unique_ptr<ProfilePage> profiles;
