@@ -4,15 +4,35 @@
 #include <gio/gio.h>
 
 #include <cstdio>
+#include <map>
 
 #include "vexui/port/MessageQueue.h"
+#include "vexui/port/Messages.h"
+
+namespace {
+
+// The live DBusThread objects by id. A posted result names its object by id rather than by
+// address, so one dispatched after the object went finds nothing instead of freed memory.
+std::mutex g_registryMutex;
+std::map<uintptr_t, DBusThread*> g_registry;  // g_registryMutex
+uintptr_t g_nextId = 1;                        // g_registryMutex
+
+}  // namespace
 
 DBusThread::DBusThread()
     : m_context(g_main_context_new()),
       m_loop(g_main_loop_new(m_context, FALSE)),
-      m_uiQueue(VexUI::Port::MessageQueue::ForThisThread()) {}
+      m_uiQueue(VexUI::Port::MessageQueue::ForThisThread()) {
+  std::lock_guard lock(g_registryMutex);
+  m_id = g_nextId++;
+  g_registry[m_id] = this;
+}
 
 DBusThread::~DBusThread() {
+  {
+    std::lock_guard lock(g_registryMutex);
+    g_registry.erase(m_id);
+  }
   Stop();
   g_main_loop_unref(m_loop);
   g_main_context_unref(m_context);
@@ -111,17 +131,25 @@ void DBusThread::PostToUi(std::function<void()> callback) {
     m_uiCallbacks.push_back(std::move(callback));
   }
   VexUI::MSG msg{};
-  msg.message = kMsgPostedCallbacks;
+  msg.message = VexUI::WM_TIMER;
+  msg.wParam = m_id;
+  msg.lParam = reinterpret_cast<VexUI::LPARAM>(&DBusThread::RunUiCallbacks);
   m_uiQueue->Post(msg);
 }
 
-bool DBusThread::HandleUiMessage(const VexUI::MSG& msg) {
-  if (msg.hwnd || msg.message != kMsgPostedCallbacks) return false;
+void DBusThread::RunUiCallbacks(VexUI::HWND, VexUI::UINT, uintptr_t id, VexUI::DWORD) {
+  DBusThread* self = nullptr;
+  {
+    std::lock_guard lock(g_registryMutex);
+    auto it = g_registry.find(id);
+    if (it != g_registry.end()) self = it->second;
+  }
+  // Objects are created and destroyed on this thread, so `self` stays valid meanwhile.
+  if (!self) return;
   std::vector<std::function<void()>> callbacks;
   {
-    std::lock_guard lock(m_mutex);
-    callbacks.swap(m_uiCallbacks);
+    std::lock_guard lock(self->m_mutex);
+    callbacks.swap(self->m_uiCallbacks);
   }
   for (auto& callback : callbacks) callback();
-  return true;
 }

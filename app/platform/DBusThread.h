@@ -10,9 +10,15 @@
 // Provides: a session bus connection, work run on the bus thread, callbacks run on the UI
 // thread. Does not provide: the system bus, nor a shared GDBus singleton connection.
 //
-// Threads: construct, Start, Stop and HandleUiMessage on the UI thread (the thread whose
-// message queue receives the results); Invoke and PostToUi from any thread; SessionBus and
-// Context users on the bus thread only.
+// Results reach the UI thread as a thread message that every message loop dispatches:
+// WM_TIMER without a window and with a callback in lParam, which DispatchMessage calls
+// instead of a window procedure (as Win32 does). So the program's main loop, modal
+// dialogs and the file dialogs' wait all run them, and none of them needs to know of this
+// thread.
+//
+// Threads: construct, Start, Stop and destroy on the UI thread (the thread whose message
+// queue receives the results); Invoke and PostToUi from any thread; SessionBus and Context
+// users on the bus thread only.
 #pragma once
 
 #include <functional>
@@ -33,10 +39,6 @@ class MessageQueue;
 
 class DBusThread {
  public:
-  // The thread message that tells the UI thread that posted callbacks wait. It carries no
-  // window, so a loop that does not know it dispatches it to nobody.
-  static constexpr VexUI::UINT kMsgPostedCallbacks = 0x8000 + 0x1DB;
-
   DBusThread();
   ~DBusThread();
   DBusThread(const DBusThread&) = delete;
@@ -57,14 +59,14 @@ class DBusThread {
   // failed attempt only when `quiet` is false).
   GDBusConnection* SessionBus(bool quiet = false);
 
-  // Any thread: queues `callback` for the UI thread and wakes its message queue.
+  // Any thread: queues `callback` for the UI thread, where the next dispatched message of
+  // this thread runs it. Callbacks still queued when the object goes are dropped.
   void PostToUi(std::function<void()> callback);
-  // UI thread: when `msg` is the wake-up of PostToUi, runs every queued callback and returns
-  // true. A message loop that wants bus results passes each message here first.
-  bool HandleUiMessage(const VexUI::MSG& msg);
 
  private:
   void Run();
+  // UI thread: the callback of the posted WM_TIMER; `id` names the DBusThread.
+  static void RunUiCallbacks(VexUI::HWND, VexUI::UINT, uintptr_t id, VexUI::DWORD);
 
   GMainContext* m_context = nullptr;  // created by the constructor, freed by the destructor
   GMainLoop* m_loop = nullptr;        // likewise
@@ -72,6 +74,7 @@ class DBusThread {
   bool m_stopping = false;            // bus thread only: no new connection once set
   std::thread m_thread;
   std::shared_ptr<VexUI::Port::MessageQueue> m_uiQueue;  // fixed at construction
+  uintptr_t m_id = 0;  // this object's key in the registry of live threads, fixed
 
   std::mutex m_mutex;
   std::vector<std::function<void()>> m_uiCallbacks;  // m_mutex

@@ -364,7 +364,6 @@ std::optional<std::string> FileDialogs::Show(VexUI::HWND owner, const FileDialog
       quitCode = static_cast<int>(msg.wParam);
       continue;
     }
-    if (m_dbus.HandleUiMessage(msg)) continue;
     Port::TranslateMessage(msg);
     Port::DispatchMessage(msg);
   }

@@ -303,6 +303,34 @@ TEST(FileDialogPaths, PortalTexts) {
   EXPECT_EQ(FileDialogs::RequestPath(":1.42", "keymora3"), "/org/freedesktop/portal/desktop/request/1_42/keymora3");
 }
 
+// Results of the bus thread reach a plain message loop (the program's own), and those of a
+// thread that went are dropped.
+TEST(DBusThreadResults, ReachAnyMessageLoop) {
+  PortRecorder::UseHeadless();
+  std::thread::id ranOn;
+  bool late = false;
+  {
+    DBusThread dbus;
+    ASSERT_TRUE(dbus.Start());
+    std::thread::id busThread;
+    dbus.Invoke([&] {
+      busThread = std::this_thread::get_id();
+      dbus.PostToUi([&] { ranOn = std::this_thread::get_id(); });
+    });
+    VexUI::MSG msg;
+    while (ranOn == std::thread::id() && Port::GetMessage(msg, nullptr, 0, 0)) {
+      Port::TranslateMessage(msg);
+      Port::DispatchMessage(msg);
+    }
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    EXPECT_NE(busThread, ranOn);
+
+    dbus.PostToUi([&] { late = true; });
+  }
+  EXPECT_GE(Port::PumpPending(), 1);
+  EXPECT_FALSE(late);
+}
+
 TEST_F(FileDialogTest, ChosenFileComesBackAsPathForOpenAndSave) {
   for (FileDialogKind kind : {FileDialogKind::Open, FileDialogKind::Save}) {
     const char* uri = "file:///tmp/My%20Profiles/%E9%85%8D%E7%BD%AE%201.xml";
