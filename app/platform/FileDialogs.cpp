@@ -117,8 +117,9 @@ void DialogCall::CallPortal(GDBusConnection* bus) {
   const std::string token = "keymora" + std::to_string(++g_tokenCounter);
   m_handle = FileDialogs::RequestPath(g_dbus_connection_get_unique_name(bus), token);
   // Both subscriptions exist before the call, so neither a quick answer nor a portal that
-  // goes away at once can slip past.
-  Subscribe(bus, nullptr, "org.freedesktop.portal.Request", "Response", m_handle.c_str(), nullptr,
+  // goes away at once can slip past. Only the portal's answer counts: the bus matches the
+  // sender against the name's current owner, so another client cannot answer for it.
+  Subscribe(bus, kPortalName, "org.freedesktop.portal.Request", "Response", m_handle.c_str(), nullptr,
             [](DialogCall& call, GVariant* parameters) { call.OnResponse(parameters); });
   Subscribe(bus, "org.freedesktop.DBus", "org.freedesktop.DBus", "NameOwnerChanged", "/org/freedesktop/DBus",
             kPortalName, [](DialogCall& call, GVariant* parameters) {
@@ -177,7 +178,7 @@ void DialogCall::OnPortalReply(GVariant* reply) {
   // Portals before version 0.9 choose the path themselves; the answer then comes there.
   if (handle && m_handle != handle) {
     m_handle = handle;
-    Subscribe(m_bus, nullptr, "org.freedesktop.portal.Request", "Response", handle, nullptr,
+    Subscribe(m_bus, kPortalName, "org.freedesktop.portal.Request", "Response", handle, nullptr,
               [](DialogCall& call, GVariant* parameters) { call.OnResponse(parameters); });
   }
 }

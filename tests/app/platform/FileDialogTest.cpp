@@ -149,7 +149,7 @@ class FakePortal {
   bool owned = false;  // the portal's name was granted (set before the constructor returns)
   // What the last call brought, written on the portal's thread before its reply.
   std::mutex mutex;
-  std::string method, parent, title, options;
+  std::string method, parent, title, options, handle, caller;
   bool ownerEnabledDuringCall = true;
 
  private:
@@ -189,6 +189,8 @@ class FakePortal {
     {
       std::lock_guard lock(self->mutex);
       self->method = methodName;
+      self->handle = self->m_handle;
+      self->caller = sender;
       self->parent = parent;
       self->title = title;
       gchar* text = g_variant_print(options, FALSE);
@@ -399,6 +401,41 @@ TEST_F(FileDialogTest, BusEndingMidDialogIsACancel) {
   ScopedEnv address("DBUS_SESSION_BUS_ADDRESS", next.Address());
   FakePortal nextPortal(next.Address(), PortalAnswer::Now, 0, "file:///tmp/next.xml", m_owner);
   EXPECT_EQ(Open(), std::optional<std::string>("/tmp/next.xml"));
+}
+
+TEST_F(FileDialogTest, OnlyThePortalAnswers) {
+  FakePortal portal(m_bus.Address(), PortalAnswer::OnRequest, 0, "file:///tmp/genuine.xml", m_owner);
+  Port::InvalidateRect(m_owner, nullptr, false);
+  PortRecorder::s_handler = [&](const RecordedMessage& m, VexUI::LRESULT&) {
+    if (m.message != VexUI::WM_PAINT) return false;
+    std::string handle, caller;
+    WaitUntil(5000, [&] {
+      std::lock_guard lock(portal.mutex);
+      handle = portal.handle;
+      caller = portal.caller;
+      return !handle.empty();
+    });
+    // Another client of the bus answers first, in the portal's words.
+    GDBusConnection* other = g_dbus_connection_new_for_address_sync(
+        m_bus.Address().c_str(),
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, nullptr);
+    if (other) {
+      GVariantBuilder results;
+      g_variant_builder_init(&results, G_VARIANT_TYPE_VARDICT);
+      const gchar* uris[] = {"file:///tmp/forged.xml", nullptr};
+      g_variant_builder_add(&results, "{sv}", "uris", g_variant_new_strv(uris, -1));
+      g_dbus_connection_emit_signal(other, caller.c_str(), handle.c_str(), "org.freedesktop.portal.Request",
+                                    "Response", g_variant_new("(ua{sv})", 0u, &results), nullptr);
+      g_dbus_connection_flush_sync(other, nullptr, nullptr);
+      g_dbus_connection_close_sync(other, nullptr, nullptr);
+      g_object_unref(other);
+    }
+    portal.Respond();
+    return false;
+  };
+  EXPECT_EQ(Open(), std::optional<std::string>("/tmp/genuine.xml"));
 }
 
 TEST_F(FileDialogTest, OwnerPaintsAndPostedMessagesRunMeanwhile) {
