@@ -55,12 +55,13 @@ class DBusThread {
   // Bus thread: the thread's main context, for sources and async calls.
   GMainContext* Context() const { return m_context; }
   // Bus thread: the session bus connection, connecting when there is none or the bus
-  // closed it; null when no bus can be reached (the reason goes to standard error once per
-  // failed attempt only when `quiet` is false).
+  // closed it; null when no bus can be reached (unless `quiet`, the reason then goes to
+  // standard error).
   GDBusConnection* SessionBus(bool quiet = false);
 
-  // Any thread: queues `callback` for the UI thread, where the next dispatched message of
-  // this thread runs it. Callbacks still queued when the object goes are dropped.
+  // Any thread: queues `callback` for the UI thread, whose message loop runs it when it
+  // dispatches the message posted with it. Callbacks still queued when the object goes are
+  // dropped.
   void PostToUi(std::function<void()> callback);
 
  private:
@@ -71,7 +72,9 @@ class DBusThread {
   GMainContext* m_context = nullptr;  // created by the constructor, freed by the destructor
   GMainLoop* m_loop = nullptr;        // likewise
   GDBusConnection* m_bus = nullptr;   // bus thread only
-  bool m_stopping = false;            // bus thread only: no new connection once set
+  // Bus thread while it runs (reset by Stop after the join): no work and no connection once
+  // set.
+  bool m_stopping = false;
   std::thread m_thread;
   std::shared_ptr<VexUI::Port::MessageQueue> m_uiQueue;  // fixed at construction
   uintptr_t m_id = 0;  // this object's key in the registry of live threads, fixed
