@@ -246,9 +246,10 @@ class DaemonTest : public ::testing::Test {
     return -2;
   }
 
-  DaemonRig m_rig;
+  // Before the rig: its loop thread uses both until the rig is gone.
   LogLines m_log;
   std::atomic<int64_t> m_now{RealMs()};
+  DaemonRig m_rig;
   const int m_kernel = m_rig.Kernel();
   FakeNodes& m_nodes = m_rig.nodes;
   FakeSessions& m_sessions = m_rig.sessions;
@@ -570,6 +571,8 @@ TEST_F(DaemonTest, DescriptorsRunningOutPauseAcceptingInsteadOfSpinning) {
   }
   EXPECT_EQ(ReplyStatus(own.back()), -1);
   for (int fd : own) close(fd);
+  // The session's end: the daemon has closed its ends, which the probe below must not miss.
+  ExpectReleases();
 
   // No descriptor left for the daemon to accept with: a client's socket is made first, then
   // the limit is put at the lowest free descriptor.
