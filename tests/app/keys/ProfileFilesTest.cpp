@@ -85,6 +85,17 @@ TEST_F(ProfileFilesTest, ExportWritesTheFormatByteForByte) {
   EXPECT_EQ(rig.dialogs.asked, std::vector<std::wstring>{L"save Profile (*.xml) *.xml"});
 }
 
+TEST_F(ProfileFilesTest, AKeyPlayingAMissingMacroExportsAnEmptyMacro) {
+  Assign(1, 7, 3, 999);
+  const std::string file = ReadFileBytes(Export("missing.xml"));
+  EXPECT_NE(file.find("</keyitems>\r\n"
+                      "<macroinfo name=\"\" macro_id=\"0\" times=\"0\" type=\"0\" delaytime=\"0\">\r\n"
+                      "<macroitems/>\r\n"
+                      "</macroinfo>\r\n</profile>\r\n"),
+            std::string::npos)
+      << file;
+}
+
 TEST_F(ProfileFilesTest, ExportRefusalsAndFailures) {
   // Without a selection: the system box with texts of their own, no dialog.
   rig.ui.SelectProfileItem(-1);
