@@ -106,10 +106,11 @@ class FakePortal {
       g_main_context_push_thread_default(m_context);
       Connect(address);
       {
+        // Notified under the lock: the constructor's cv goes as soon as it returns.
         std::lock_guard lock(ready);
         started = true;
+        cv.notify_one();
       }
-      cv.notify_one();
       g_main_loop_run(m_loop);
       if (m_bus) {
         g_dbus_connection_close_sync(m_bus, nullptr, nullptr);
