@@ -24,10 +24,14 @@ ScreenLight::ScreenLight(const LightingState& state, std::function<bool()> light
 
 ScreenLight::~ScreenLight() { Stop(); }
 
-void ScreenLight::Start(int rows, int cols) {
+void ScreenLight::SetGrid(int rows, int cols) {
   const bool mapped = rows > 0 && cols > 0;
   m_rows = mapped ? std::min(rows, kMaxRows) : 0;
   m_cols = mapped ? std::min(cols, kMaxCols) : 0;
+}
+
+void ScreenLight::Start(int rows, int cols) {
+  SetGrid(rows, cols);
   if (m_thread.joinable()) return;
   m_ownSleeper.Rearm();
   m_running = true;

@@ -58,8 +58,11 @@ class ScreenLight {
   ScreenLight(const ScreenLight&) = delete;
   ScreenLight& operator=(const ScreenLight&) = delete;
 
-  // Sets the key grid's counts (clamped to the grid; 0 of either maps no cell) and starts
-  // the thread when it does not run.
+  // Sets the key grid's counts (clamped to the grid; 0 of either maps no cell); the next
+  // frame uses them.
+  void SetGrid(int rows, int cols);
+  // SetGrid, and starts the thread when it does not run: the first music layer load starts
+  // it, later loads only change the grid.
   void Start(int rows, int cols);
   // Ends the thread after its frame or pause and waits for it.
   void Stop();

@@ -46,7 +46,8 @@ constexpr int kPictureHeight = ScreenCapture::kPictureHeight;
 // The object whose connection the calling thread is using; the error handler runs on the
 // thread that waits for the failed request's reply, so a per-thread pointer finds it.
 thread_local ScreenCapture::Impl* t_trapping = nullptr;
-XErrorHandler g_previousHandler = nullptr;
+// Atomic: other threads' connections may meet an error while ours is being installed.
+std::atomic<XErrorHandler> g_previousHandler{nullptr};
 std::once_flag g_handlerInstalled;
 
 int TrapError(Display* display, XErrorEvent* event) {
@@ -54,7 +55,8 @@ int TrapError(Display* display, XErrorEvent* event) {
     ++t_trapping->errors;
     return 0;
   }
-  return g_previousHandler ? g_previousHandler(display, event) : 0;
+  const XErrorHandler previous = g_previousHandler.load();
+  return previous ? previous(display, event) : 0;
 }
 
 // Routes this thread's errors on `impl`'s connection to it while the scope lives.

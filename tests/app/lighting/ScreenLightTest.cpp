@@ -120,8 +120,7 @@ TEST_F(ScreenOnXvfb, AUniformScreenFillsTheWholeGrid) {
   for (const Case c : {Case{"red", kRed}, Case{"black", 0}}) {
     Root(c.root);
     // 8 rows of 32 columns, more than the sample has: every cell is served.
-    light.Start(8, 32);
-    light.Stop();
+    light.SetGrid(8, 32);
     ASSERT_TRUE(light.CaptureFrame()) << c.root;
     for (int x = 0; x < 32; ++x)
       for (int y = 0; y < 8; ++y) ASSERT_EQ(light.Cell(x, y), c.cell) << c.root << " " << x << "," << y;
@@ -134,8 +133,7 @@ TEST_F(ScreenOnXvfb, SplitScreenGivesItsCellsAndLaterColumnsRepeatTheLastRead) {
   ScreenLight shared(state, [] { return true; }, nullptr, Options(CaptureMethod::SharedMemory));
   ScreenLight plain(state, [] { return true; }, nullptr, Options(CaptureMethod::Plain));
   for (ScreenLight* light : {&shared, &plain}) {
-    light->Start(6, 21);
-    light->Stop();
+    light->SetGrid(6, 21);
     ASSERT_TRUE(light->CaptureFrame());
   }
   EXPECT_TRUE(shared.UsesSharedMemory());
@@ -155,8 +153,7 @@ TEST_F(ScreenOnXvfb, AnXErrorEndsOnlyItsFrame) {
   for (CaptureMethod method : {CaptureMethod::SharedMemory, CaptureMethod::Plain}) {
     Root("red");
     ScreenLight light(state, [] { return true; }, nullptr, Options(method));
-    light.Start(6, 18);
-    light.Stop();
+    light.SetGrid(6, 18);
     ASSERT_TRUE(light.CaptureFrame());
     Root("black");
     light.FailNextFrame();
@@ -168,8 +165,7 @@ TEST_F(ScreenOnXvfb, AnXErrorEndsOnlyItsFrame) {
   }
   // No display at all: nothing is read, nothing breaks.
   ScreenLight nowhere(state, [] { return true; }, nullptr, {":9999", CaptureMethod::SharedMemory});
-  nowhere.Start(6, 18);
-  nowhere.Stop();
+  nowhere.SetGrid(6, 18);
   EXPECT_FALSE(nowhere.CaptureFrame());
   EXPECT_EQ(nowhere.Cell(0, 0), 0u);
 }
