@@ -57,7 +57,7 @@ bool ScreenLight::FramesWanted() const {
 void ScreenLight::Loop() {
   using Clock = std::chrono::steady_clock;
   while (m_running) {
-    if (!FramesWanted()) {
+    if (m_noDisplay || !FramesWanted()) {
       m_sleeper.SleepMs(kIdleSleepMs);
       continue;
     }
@@ -96,7 +96,8 @@ bool ScreenLight::CaptureFrame() {
   const int rows = m_rows;
   // Nothing of the grid is mapped: no colour to keep, so nothing to read.
   if (cols == 0 || rows == 0) return false;
-  if (!m_capture.Grab(m_picture)) {
+  if (!m_capture.Open()) m_noDisplay = true;
+  if (m_noDisplay || !m_capture.Grab(m_picture)) {
     ++m_framesFailed;
     return false;
   }

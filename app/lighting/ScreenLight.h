@@ -107,6 +107,9 @@ class ScreenLight {
   std::atomic<uint64_t> m_framesTaken{0};
   std::atomic<uint64_t> m_framesFailed{0};
 
+  // No display could be opened: frames are never possible, so the thread idles as if they
+  // were not wanted. Capture thread only.
+  bool m_noDisplay = false;
   std::atomic<bool> m_running{false};
   std::thread m_thread;  // started and joined on the owning thread
 };

@@ -163,10 +163,29 @@ TEST_F(ScreenOnXvfb, AnXErrorEndsOnlyItsFrame) {
     ASSERT_TRUE(light.CaptureFrame());
     EXPECT_EQ(light.Cell(17, 5), 0u);
   }
-  // No display at all: nothing is read, nothing breaks.
-  ScreenLight nowhere(state, [] { return true; }, nullptr, {":9999", CaptureMethod::SharedMemory});
-  nowhere.SetGrid(6, 18);
-  EXPECT_FALSE(nowhere.CaptureFrame());
+}
+
+// No display at all: nothing is read, nothing breaks, and in the mode the thread idles a
+// second at a time instead of trying every 16 ms.
+TEST(ScreenWithoutDisplay, NothingIsReadAndTheThreadIdles) {
+  LightingState state;
+  state.screenSync = true;
+  RecordingSleeper sleeper;
+  std::promise<void> done;
+  int pauses = 0;
+  sleeper.SetHook([&](int) {
+    if (++pauses == 3) done.set_value();
+    if (pauses >= 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  ScreenLight nowhere(state, [] { return true; }, &sleeper, {":9999", CaptureMethod::SharedMemory});
+  nowhere.Start(6, 18);
+  ASSERT_EQ(done.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  nowhere.Stop();
+  const std::vector<int> recorded = sleeper.Pauses();
+  ASSERT_GE(recorded.size(), 3u);
+  EXPECT_EQ(recorded[1], ScreenLight::kIdleSleepMs);
+  EXPECT_EQ(recorded[2], ScreenLight::kIdleSleepMs);
+  EXPECT_EQ(nowhere.FramesTaken(), 0u);
   EXPECT_EQ(nowhere.Cell(0, 0), 0u);
 }
 
