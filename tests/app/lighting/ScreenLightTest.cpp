@@ -149,6 +149,27 @@ TEST_F(ScreenOnXvfb, SplitScreenGivesItsCellsAndLaterColumnsRepeatTheLastRead) {
   }
 }
 
+// A primary output of 1280 × 720 at the root's origin: only it is read, once the change
+// has reached the capture as a RandR event; before, the whole root.
+TEST_F(ScreenOnXvfb, OnlyThePrimaryMonitorIsRead) {
+  Fill(0, 0, 1920, 1080, 0xFF0000);
+  Fill(1280, 0, 640, 1080, 0x00FF00);
+  Fill(0, 720, 1920, 360, 0x0000FF);
+  ScreenLight light(state, [] { return true; }, nullptr, Options(CaptureMethod::SharedMemory));
+  light.SetGrid(6, 18);
+  ASSERT_TRUE(light.CaptureFrame());
+  EXPECT_EQ(light.Cell(17, 0), kGreen);
+  EXPECT_EQ(light.Cell(0, 5), kBlue);
+  XRun(server.Name(), "xrandr --newmode 1280x720 74.25 1280 1390 1430 1650 720 725 730 750");
+  XRun(server.Name(), "xrandr --addmode screen 1280x720");
+  XRun(server.Name(), "xrandr --fb 1920x1080 --output screen --mode 1280x720 --primary");
+  ASSERT_EQ(XRun(server.Name(), "xrandr | grep -o 'primary 1280x720+0+0'"), "primary 1280x720+0+0");
+  ASSERT_TRUE(light.CaptureFrame());
+  for (int x = 0; x < 18; ++x)
+    for (int y = 0; y < 6; ++y) EXPECT_EQ(light.Cell(x, y), kRed) << x << "," << y;
+  EXPECT_TRUE(light.UsesSharedMemory());
+}
+
 TEST_F(ScreenOnXvfb, AnXErrorEndsOnlyItsFrame) {
   for (CaptureMethod method : {CaptureMethod::SharedMemory, CaptureMethod::Plain}) {
     Root("red");
