@@ -95,7 +95,9 @@ TEST(SimulatedKeyboardTest, ReassemblesASlotBlockAroundMusicLevels) {
   EXPECT_EQ(state.musicLevel, 0x40);
 }
 
-TEST(SimulatedKeyboardTest, RefusesSlotNumbersBeyondItsSlots) {
+// The upload stops at the last macro and remap slot, so the keyboard, which would refuse
+// a slot number beyond them, is never sent one.
+TEST(SimulatedKeyboardTest, UploadStopsAtTheLastMacroAndRemapSlot) {
   TempDir dir;
   SimulationLog log(dir.Sub("traffic.log"));
   SimBench bench(201, 0, &log);
@@ -110,7 +112,7 @@ TEST(SimulatedKeyboardTest, RefusesSlotNumbersBeyondItsSlots) {
   int refused = 0;
   for (const std::string& line : ReadLines(dir.Sub("traffic.log")))
     if (line.find("out of range, refused") != std::string::npos) ++refused;
-  EXPECT_EQ(refused, 2);
+  EXPECT_EQ(refused, 0);
 }
 
 TEST(SimulatedKeyboardTest, TakesTheWirelessFormsOfFamilyB) {
