@@ -7,6 +7,7 @@
 
 #include "app/persistence/DeviceDatabase.h"
 #include "app/persistence/XmlDocument.h"
+#include "app/persistence/XmlEntities.h"
 #include "app/persistence/XmlFileCodec.h"
 #include "app/platform/WholeFile.h"
 #include "vexui/port/StringConv.h"
@@ -19,42 +20,74 @@ constexpr int kMacroFunction = 3;
 constexpr int kRemapFunction = 2;
 constexpr int kLastKeyCode = 255;
 
-// Writing: the document grows element by element after its cursor.
+// Writing: the text the XML document would grow by appending elements after its cursor
+// (one element per line, an element without children as one empty-element tag), written
+// straight from start to end with the document's escaping, so a large profile costs one
+// pass rather than an insertion and an index update per element.
 class Writer {
  public:
-  Writer() { m_doc.SetText(kDeclaration); }
-  void Element(const wchar_t* name) { m_doc.AppendElement(name); }
-  void Enter() { m_doc.EnterElement(); }
-  void Leave() { m_doc.LeaveElement(); }
-  void Attribute(const wchar_t* name, const std::wstring& value) { m_doc.SetAttribute(name, value); }
-  void Attribute(const wchar_t* name, int value) { m_doc.SetAttribute(name, std::to_wstring(value)); }
+  Writer() : m_text(kDeclaration) {}
+  // Starts a child of the open element (a sibling of the last one closed).
+  void Start(const wchar_t* name) {
+    EndStartTag();
+    m_text += L'<';
+    m_text += name;
+    m_open.push_back(name);
+    m_startTagOpen = true;
+  }
+  void End() {
+    if (m_startTagOpen) {
+      m_text += L"/>\r\n";
+      m_startTagOpen = false;
+    } else {
+      m_text += L"</";
+      m_text += m_open.back();
+      m_text += L">\r\n";
+    }
+    m_open.pop_back();
+  }
+  void Attribute(const wchar_t* name, std::wstring_view value) {
+    m_text += L' ';
+    m_text += name;
+    m_text += L"=\"";
+    AppendXmlEscaped(m_text, value, XmlEscape::Attribute);
+    m_text += L'"';
+  }
+  void Attribute(const wchar_t* name, int value) { Attribute(name, std::to_wstring(value)); }
   std::string Bytes() {
+    while (!m_open.empty()) End();
     std::string bytes;
     std::wstring record;
-    EncodeXmlFile(m_doc.GetText(), XmlByteOrderMark::None, bytes, record);
+    EncodeXmlFile(m_text, XmlByteOrderMark::None, bytes, record);
     return bytes;
   }
 
  private:
-  XmlDocument m_doc;
+  void EndStartTag() {
+    if (!m_startTagOpen) return;
+    m_text += L">\r\n";
+    m_startTagOpen = false;
+  }
+
+  std::wstring m_text;
+  std::vector<const wchar_t*> m_open;
+  bool m_startTagOpen = false;
 };
 
 // "macroitems" with the macro's events, as the last child of the current element.
 void WriteEvents(Writer& w, DeviceDatabase& db, int macroId) {
   std::vector<MacroRecord> records;
   if (macroId != 0) db.GetMacroRecords(macroId, records);
-  w.Enter();
-  w.Element(L"macroitems");
-  w.Enter();
+  w.Start(L"macroitems");
   for (const MacroRecord& record : records) {
-    w.Element(L"item");
+    w.Start(L"item");
     w.Attribute(L"desc", record.desc);
     w.Attribute(L"type", record.type);
     w.Attribute(L"value", record.value);
     w.Attribute(L"delay_time", record.delay_time);
+    w.End();
   }
-  w.Leave();
-  w.Leave();
+  w.End();
 }
 
 int IntAttribute(const XmlDocument& doc, const wchar_t* name) {
@@ -112,14 +145,13 @@ std::string BuildProfileFile(DeviceDatabase& db, int profile, const std::wstring
   std::vector<KeyMacroData> keys;
   db.GetKeyMacros(profile, 0, keys);
   Writer w;
-  w.Element(L"profile");
-  w.Enter();
-  w.Element(L"profileinfo");
+  w.Start(L"profile");
+  w.Start(L"profileinfo");
   w.Attribute(L"name", name);
-  w.Element(L"keyitems");
-  w.Enter();
+  w.End();
+  w.Start(L"keyitems");
   for (const KeyMacroData& key : keys) {
-    w.Element(L"item");
+    w.Start(L"item");
     w.Attribute(L"fn_layer", key.fn_layer);
     w.Attribute(L"key_code", key.key_code);
     w.Attribute(L"layout_value", key.layout_value);
@@ -129,23 +161,24 @@ std::string BuildProfileFile(DeviceDatabase& db, int profile, const std::wstring
     w.Attribute(L"macro_value2", key.macro_value2);
     w.Attribute(L"macro_value3", key.macro_value3);
     w.Attribute(L"macro_desc", key.macro_desc);
+    w.End();
   }
-  w.Leave();
+  w.End();
   // One entry per macro key, in key order: a macro two keys play is written twice.
   for (const KeyMacroData& key : keys) {
     if (key.macro_type != kMacroFunction) continue;
     MacroData macro;
     const bool found = db.GetMacro(key.macro_value, macro);
     if (!found) macro = MacroData{};
-    w.Element(L"macroinfo");
+    w.Start(L"macroinfo");
     w.Attribute(L"name", macro.name);
     w.Attribute(L"macro_id", macro.macro_id);
     w.Attribute(L"times", macro.play_times);
     w.Attribute(L"type", macro.delay_type);
     w.Attribute(L"delaytime", macro.delay_time);
     WriteEvents(w, db, found ? key.macro_value : 0);
+    w.End();
   }
-  w.Leave();
   return w.Bytes();
 }
 
@@ -154,15 +187,13 @@ std::string BuildMacroFile(DeviceDatabase& db, int macroId) {
   const bool found = db.GetMacro(macroId, macro);
   if (!found) macro = MacroData{};
   Writer w;
-  w.Element(L"macro");
-  w.Enter();
-  w.Element(L"macroinfo");
+  w.Start(L"macro");
+  w.Start(L"macroinfo");
   w.Attribute(L"name", macro.name);
   w.Attribute(L"times", macro.play_times);
   w.Attribute(L"type", macro.delay_type);
   w.Attribute(L"delaytime", macro.delay_time);
   WriteEvents(w, db, found ? macroId : 0);
-  w.Leave();
   return w.Bytes();
 }
 
