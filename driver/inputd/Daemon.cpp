@@ -24,10 +24,10 @@ namespace Inputd {
 namespace {
 
 void Arm(int timerFd, int64_t ms) {
-  itimerspec spec{};
-  spec.it_value.tv_sec = ms / 1000;
-  spec.it_value.tv_nsec = (ms % 1000) * 1000000;
-  timerfd_settime(timerFd, 0, &spec, nullptr);
+  itimerspec due{};
+  due.it_value.tv_sec = ms / 1000;
+  due.it_value.tv_nsec = (ms % 1000) * 1000000;
+  timerfd_settime(timerFd, 0, &due, nullptr);
 }
 
 void Expire(int timerFd) {
