@@ -11,8 +11,6 @@ namespace VexUI {
 
 namespace {
 
-constexpr uint32_t kDisabledTextArgb = 0xFE808080;
-
 MControl* MakeCheckButton(MObject* parent, UINT id, const CRect& rect, const wchar_t* text, int a, int b) {
   return new CCheckButton(parent, id, rect, text, a, b);
 }
@@ -23,33 +21,8 @@ const bool g_registered = ControlFactory::Register(L"CCheckButton", MakeCheckBut
 
 CCheckButton::CCheckButton(MObject* parent, UINT id, const CRect& rect, const wchar_t* title,
                            int visible, int enabled)
-    : MControlFont(parent, id, rect, title, visible, enabled, 1) {
+    : CCheckableButton(parent, id, rect, title, visible, enabled) {
   (void)g_registered;
-  m_bTabStop = 1;
-  m_vAlign = 4;
-  m_frameCount = 8;
-  m_state = enabled ? kPushNormal : kPushDisabled;
-}
-
-int CCheckButton::SetControlFocus(int focus) {
-  MControlFont::SetControlFocus(focus);
-  if (!m_bVisible || !m_bEnabled) return 0;
-  m_bKeyFocus = m_bFocused = focus;
-  UpdateControl(1, 0);
-  return 1;
-}
-
-void CCheckButton::SetControlEnabled(int enabled) {
-  MControlFont::SetControlEnabled(enabled);
-  m_state = (m_check ? kCheckedStates : 0) + (enabled ? kPushNormal : kPushDisabled);
-}
-
-int CCheckButton::OnControlMouseMove(UINT, const CPoint& point) {
-  return ButtonFrames::CheckMove(*this, m_state, m_check, m_bPressed, point);
-}
-
-int CCheckButton::OnControlLButtonDown(UINT, const CPoint& point) {
-  return ButtonFrames::CheckPress(*this, m_state, m_check, m_bPressed, m_bKeyFocus, point);
 }
 
 int CCheckButton::OnControlLButtonUp(UINT, const CPoint& point) {

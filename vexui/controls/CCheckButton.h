@@ -6,34 +6,21 @@
 // Threads: the window's thread only.
 #pragma once
 
-#include "vexui/core/MControlFont.h"
+#include "vexui/controls/CCheckableButton.h"
 
 namespace VexUI {
 
-class CCheckButton : public MControlFont {
+class CCheckButton : public CCheckableButton {
  public:
   CCheckButton(MObject* parent, UINT id, const CRect& rect, const wchar_t* title, int visible,
                int enabled);
 
   void DrawControl(Surface& dc, const CRect& clip) override;
-  int SetControlFocus(int focus) override;
-  void SetControlEnabled(int enabled) override;
-  int OnControlMouseMove(UINT flags, const CPoint& point) override;
-  int OnControlLButtonDown(UINT flags, const CPoint& point) override;
   int OnControlLButtonUp(UINT flags, const CPoint& point) override;
   int OnControlKeyDown(UINT key, UINT repeat, UINT modifiers) override;
 
-  int GetCheck() const { return m_check; }
   // Nothing changes while disabled. Returns the check afterwards; no report.
   int SetCheck(int check);
-  int GetState() const { return m_state; }
-  int HasKeyFocus() const { return m_bKeyFocus; }
-
- private:
-  int m_state = 0;
-  int m_check = 0;
-  int m_bPressed = 0;
-  int m_bKeyFocus = 0;
 };
 
 }  // namespace VexUI

@@ -12,8 +12,6 @@ namespace VexUI {
 
 namespace {
 
-constexpr uint32_t kDisabledTextArgb = 0xFE808080;
-
 MControl* MakeRadioButton(MObject* parent, UINT id, const CRect& rect, const wchar_t* text, int a, int b) {
   return new CRadioButton(parent, id, rect, text, a, b);
 }
@@ -24,33 +22,8 @@ const bool g_registered = ControlFactory::Register(L"CRadioButton", MakeRadioBut
 
 CRadioButton::CRadioButton(MObject* parent, UINT id, const CRect& rect, const wchar_t* title,
                            int visible, int enabled)
-    : MControlFont(parent, id, rect, title, visible, enabled, 1) {
+    : CCheckableButton(parent, id, rect, title, visible, enabled) {
   (void)g_registered;
-  m_bTabStop = 1;
-  m_vAlign = 4;
-  m_frameCount = 8;
-  m_state = enabled ? kPushNormal : kPushDisabled;
-}
-
-int CRadioButton::SetControlFocus(int focus) {
-  MControlFont::SetControlFocus(focus);
-  if (!m_bVisible || !m_bEnabled) return 0;
-  m_bKeyFocus = m_bFocused = focus;
-  UpdateControl(1, 0);
-  return 1;
-}
-
-void CRadioButton::SetControlEnabled(int enabled) {
-  MControlFont::SetControlEnabled(enabled);
-  m_state = (m_check ? kCheckedStates : 0) + (enabled ? kPushNormal : kPushDisabled);
-}
-
-int CRadioButton::OnControlMouseMove(UINT, const CPoint& point) {
-  return ButtonFrames::CheckMove(*this, m_state, m_check, m_bPressed, point);
-}
-
-int CRadioButton::OnControlLButtonDown(UINT, const CPoint& point) {
-  return ButtonFrames::CheckPress(*this, m_state, m_check, m_bPressed, m_bKeyFocus, point);
 }
 
 int CRadioButton::OnControlLButtonUp(UINT, const CPoint& point) {

@@ -9,25 +9,20 @@
 #include <string>
 
 #include "vexui/controls/ButtonFrames.h"
-#include "vexui/core/MControlFont.h"
+#include "vexui/controls/CCheckableButton.h"
 
 namespace VexUI {
 
-class CRadioButton : public MControlFont, public GroupedButton {
+class CRadioButton : public CCheckableButton, public GroupedButton {
  public:
   CRadioButton(MObject* parent, UINT id, const CRect& rect, const wchar_t* title, int visible,
                int enabled);
 
   const wchar_t* GetClassNameW() const override { return L"RadioButton"; }
   void DrawControl(Surface& dc, const CRect& clip) override;
-  int SetControlFocus(int focus) override;
-  void SetControlEnabled(int enabled) override;
-  int OnControlMouseMove(UINT flags, const CPoint& point) override;
-  int OnControlLButtonDown(UINT flags, const CPoint& point) override;
   int OnControlLButtonUp(UINT flags, const CPoint& point) override;
   int OnControlKeyDown(UINT key, UINT repeat, UINT modifiers) override;
 
-  int GetCheck() const { return m_check; }
   // Nothing changes while disabled; a change clears the group first, whatever the new
   // value. Returns the check afterwards; no report.
   int SetCheck(int check);
@@ -36,16 +31,11 @@ class CRadioButton : public MControlFont, public GroupedButton {
   int ResetGroupCheck();
   void SetGroupName(const std::wstring& name) { m_groupName = name; }
   const std::wstring& GetGroupName() const override { return m_groupName; }
-  int GetState() const { return m_state; }
 
  protected:
   bool ClearForGroup() override;
 
  private:
-  int m_state = 0;
-  int m_check = 0;
-  int m_bPressed = 0;
-  int m_bKeyFocus = 0;
   std::wstring m_groupName;
 };
 
