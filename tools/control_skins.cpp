@@ -21,9 +21,15 @@
 #include <vector>
 
 #include "GifWriter.h"
+#include "SkinCanvas.h"
 #include "fixture_keyboard.h"
 
 namespace {
+
+using SkinCanvas::Picture;
+using SkinCanvas::Rgb;
+using SkinCanvas::RoundedRect;
+using SkinCanvas::WriteStrip;
 
 // The palette (RGB).
 constexpr unsigned kSurface = 0x1C222C;
@@ -42,19 +48,7 @@ constexpr unsigned kDanger = 0xFF5A5F;
 // The states of a four-frame strip, and of the checked half of an eight-frame one.
 enum State { kNormal = 0, kHover = 1, kPressed = 2, kDisabled = 3 };
 
-void Rgb(cairo_t* cr, unsigned rgb, double alpha = 1.0) {
-  cairo_set_source_rgba(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0,
-                        alpha);
-}
 
-void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-  cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-  cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-  cairo_close_path(cr);
-}
 
 // A filled shape with a 1-pixel border on pixel centres.
 void FillAndStroke(cairo_t* cr, unsigned fill, unsigned line) {
@@ -518,11 +512,6 @@ void TabPicture(cairo_t* cr, int frame, int w, int h, void (*glyph)(cairo_t*, do
   glyph(cr, cx, cy);
 }
 
-struct Picture {
-  const char* name;
-  int frameWidth, frameHeight, frames;
-  std::function<void(cairo_t*, int frame, int w, int h)> paint;
-};
 
 // Creates the folders of `path` below `folder` (a picture's name may hold a sub-folder).
 void MakeFolders(const std::string& folder, const std::string& path) {
@@ -532,20 +521,7 @@ void MakeFolders(const std::string& folder, const std::string& path) {
 
 bool Write(const std::string& folder, const Picture& p) {
   MakeFolders(folder, p.name);
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, p.frameWidth * p.frames, p.frameHeight);
-  for (int i = 0; i < p.frames; ++i) {
-    cairo_t* cr = cairo_create(s);
-    cairo_rectangle(cr, i * p.frameWidth, 0, p.frameWidth, p.frameHeight);
-    cairo_clip(cr);
-    cairo_translate(cr, i * p.frameWidth, 0);
-    p.paint(cr, i, p.frameWidth, p.frameHeight);
-    cairo_destroy(cr);
-  }
-  const std::string path = folder + "/" + p.name;
-  bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
-  cairo_surface_destroy(s);
-  if (!ok) std::fprintf(stderr, "control_skins: cannot write %s\n", path.c_str());
-  return ok;
+  return WriteStrip(folder + "/" + p.name, p, "control_skins");
 }
 
 }  // namespace

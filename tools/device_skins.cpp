@@ -12,23 +12,19 @@
 #include <string>
 #include <vector>
 
+#include "SkinCanvas.h"
+
 namespace {
+
+using SkinCanvas::Picture;
+using SkinCanvas::Rgb;
+using SkinCanvas::RoundedRect;
+using SkinCanvas::WriteStrip;
 
 constexpr unsigned kSurface = 0x1C222C, kBorder = 0x2C3442, kHoverSurface = 0x242C38, kHoverBorder = 0x4A5568;
 constexpr unsigned kAccent = 0x10A8FD, kAccentHover = 0x4CC0FF, kDisabledSurface = 0x1A202A;
 constexpr unsigned kGlyph = 0xADADAD, kSuccess = 0x3DDC84, kWhite = 0xFFFFFF;
 
-void Rgb(cairo_t* cr, unsigned rgb) {
-  cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
-}
-void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-  cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-  cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-  cairo_close_path(cr);
-}
 void Face(cairo_t* cr, int w, int h, double radius, unsigned fill, unsigned line) {
   RoundedRect(cr, 0.5, 0.5, w - 1, h - 1, radius);
   Rgb(cr, fill);
@@ -111,27 +107,8 @@ const std::vector<std::pair<const char*, Icon>>& Icons() {
   return icons;
 }
 
-struct Picture {
-  std::string name;
-  int frameWidth, frameHeight, frames;
-  std::function<void(cairo_t*, int frame, int w, int h)> paint;
-};
 
-bool Write(const std::string& path, const Picture& p) {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, p.frameWidth * p.frames, p.frameHeight);
-  for (int i = 0; i < p.frames; ++i) {
-    cairo_t* cr = cairo_create(s);
-    cairo_rectangle(cr, i * p.frameWidth, 0, p.frameWidth, p.frameHeight);
-    cairo_clip(cr);
-    cairo_translate(cr, i * p.frameWidth, 0);
-    p.paint(cr, i, p.frameWidth, p.frameHeight);
-    cairo_destroy(cr);
-  }
-  bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
-  cairo_surface_destroy(s);
-  if (!ok) std::fprintf(stderr, "device_skins: cannot write %s\n", path.c_str());
-  return ok;
-}
+bool Write(const std::string& path, const Picture& p) { return WriteStrip(path, p, "device_skins"); }
 
 }  // namespace
 
